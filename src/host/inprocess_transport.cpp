@@ -1,0 +1,1 @@
+#include "inprocess_transport.h"

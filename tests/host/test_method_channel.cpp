@@ -1,0 +1,4 @@
+#include <QtTest>
+class Placeholder : public QObject { Q_OBJECT private slots: void nothing() { QSKIP("not written yet"); } };
+QTEST_GUILESS_MAIN(Placeholder)
+#include "test_method_channel.moc"
