@@ -1,0 +1,72 @@
+#pragma once
+
+#include "demo_options.h"
+#include "host/host_core.h"
+#include "host/method_channel.h"
+
+#include <QHash>
+#include <QJsonObject>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+#include <functional>
+
+namespace demo {
+
+// The arguments of one host call, decoded from the argument text
+// ("a1__:__a2...", "__NULL__" for a null argument).
+class Args {
+public:
+    explicit Args(const QString &text);
+    [[nodiscard]] int size() const { return int(m_values.size()); }
+    // The argument at i; a null QString when it is null or was not given.
+    [[nodiscard]] QString operator[](int i) const { return i < m_values.size() ? m_values[i] : QString(); }
+
+private:
+    QStringList m_values;
+};
+
+// The demo host core: answers the user interface's host methods against a
+// simulated house. Lives on the host thread; one instance serves every
+// channel attached to it.
+class DemoHostCore final : public QObject, public host::HostCore {
+    Q_OBJECT
+public:
+    // A method answers with a text, or a null QString for "no value".
+    using Method = std::function<QString(const Args &)>;
+    // A method that answers later through the reply function.
+    using AsyncMethod = std::function<void(const Args &, std::function<void(QString)> reply)>;
+
+    explicit DemoHostCore(DemoOptions options, QObject *parent = nullptr);
+    ~DemoHostCore() override;
+
+    void attach(host::MethodChannel *channel) override;
+    void detach(host::MethodChannel *channel) override;
+
+    [[nodiscard]] const DemoOptions &options() const { return m_options; }
+    [[nodiscard]] bool startupFinished() const { return m_startupFinished; }
+
+    // Error text of the channel convention: the UI fails the call with `message`.
+    [[nodiscard]] static QString error(const QString &message);
+
+private:
+    void registerMethods();
+    void add(const QString &name, Method method) { m_methods.insert(name, std::move(method)); }
+    void addAsync(const QString &name, AsyncMethod method) { m_async.insert(name, std::move(method)); }
+    void handle(host::codec::MethodCall &&call, host::Responder responder);
+    void printLog(const QString &level, const QString &text) const;
+    // Runs `work` on the GUI thread when there is one, then replies on ours.
+    void onGuiThread(std::function<QString()> work, std::function<void(QString)> reply);
+    [[nodiscard]] QJsonObject translationTable() const;
+
+    DemoOptions m_options;
+    QHash<QString, Method> m_methods;
+    QHash<QString, AsyncMethod> m_async;
+    QList<QPointer<host::MethodChannel>> m_channels;
+    bool m_startupFinished = false;
+    QString m_clipboard;
+    QString m_configId; // the loaded configuration; none yet
+};
+
+} // namespace demo

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QCommandLineParser;
+
+namespace demo {
+
+// How the demo host core behaves: brand edition, build flavour, and faults to
+// inject for tests and demos. Read from the command line, with VELTRANO_*
+// environment variables as defaults.
+struct DemoOptions {
+    QString brand = QStringLiteral("VELTRANO");
+    bool registration = false;  // the brand portal offers registration
+    bool debug = false;         // report a debug build
+    bool mac = false;           // report running on a Mac
+    QString language = QStringLiteral("en");
+    QString dataDir;            // where the store lives; empty: the app's data folder
+    int replyDelayMs = 0;       // every reply waits this long
+    QStringList failingMethods; // these methods answer with an error
+    bool quietLog = false;      // do not print the UI's log lines
+
+    // Adds the options to a parser (shared by the app and veltrano-demo-host).
+    static void addTo(QCommandLineParser &parser);
+    // Environment first, then what the parser was given.
+    [[nodiscard]] static DemoOptions from(const QCommandLineParser &parser);
+    [[nodiscard]] static DemoOptions fromEnvironment();
+};
+
+} // namespace demo
