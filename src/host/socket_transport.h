@@ -33,11 +33,15 @@ public:
 private:
     void onReadyRead();
     void onDisconnected();
+    void onSocketError(const QString &text);
+    void shutDown(const QString &reason);
 
     QPointer<QIODevice> m_socket;
     FrameReader m_reader;
     bool m_open = true;
     bool m_closeNotified = false;
+    int m_userCalls = 0;    // > 0 while send() or close() runs
+    int m_socketEvents = 0; // > 0 while a signal of the socket is handled
 };
 
 // Listens on "unix:PATH" (socket file created with mode 0600) or
@@ -57,6 +61,8 @@ Q_SIGNALS:
     void connected(host::SocketTransport *transport); // caller takes ownership
 
 private:
+    void onNewConnection();
+
     QLocalServer *m_local = nullptr;
     QTcpServer *m_tcp = nullptr;
     QString m_address;
