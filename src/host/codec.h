@@ -15,6 +15,10 @@ struct DecodeError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// Lists and maps nested deeper than this are refused, so that hostile input
+// cannot run the recursive decoder off the stack.
+inline constexpr int kMaxDepth = 1000;
+
 [[nodiscard]] QByteArray encode(const Value &value);
 // Appends to an existing message; alignment is relative to the start of `out`.
 void encodeInto(QByteArray &out, const Value &value);
@@ -47,5 +51,10 @@ struct Envelope {
     MethodError error;
 };
 [[nodiscard]] Envelope decodeEnvelope(QByteArrayView bytes);
+
+// Strict UTF-8 as Dart's decoder reads it: malformed or truncated sequences,
+// overlong forms, surrogates and code points past U+10FFFF throw DecodeError.
+// A byte order mark is an ordinary character.
+[[nodiscard]] QString decodeUtf8(QByteArrayView bytes);
 
 } // namespace host::codec

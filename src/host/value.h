@@ -44,7 +44,9 @@ struct Value {
     Value(ValueList v) : data(std::move(v)) {}
     Value(ValueMap v) : data(std::move(v)) {}
 
-    // An integer in the narrowest width the codec would choose for it.
+    // An integer in the narrowest width the codec would choose for it: int32
+    // when it fits, else int64, as a Dart int is written. A Value built from
+    // an int64 directly always encodes as int64.
     [[nodiscard]] static Value integer(std::int64_t i);
 
     [[nodiscard]] bool isNull() const { return std::holds_alternative<std::monostate>(data); }
@@ -53,7 +55,11 @@ struct Value {
     template <typename T> [[nodiscard]] const T &as() const { return std::get<T>(data); }
 
     // The text form of a value: a string as it is, null as a null QString,
-    // numbers and truth values as their usual text, anything else as JSON-like text.
+    // "true"/"false", integers in decimal, a double as the shortest text that
+    // reads back to the same double ("0.1", "1", "1e+21"; NaN, Infinity,
+    // -Infinity). Lists, maps and typed lists become compact JSON, with
+    // strings inside quoted and map keys that are not strings quoted in
+    // their text form.
     [[nodiscard]] QString toText() const;
 
     friend bool operator==(const Value &, const Value &) = default;
