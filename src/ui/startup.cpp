@@ -1,0 +1,54 @@
+#include "startup.h"
+
+#include "model/app_brand.h"
+#include "model/gc.h"
+#include "ui/app_style.h"
+#include "utils/log.h"
+#include "utils/mc.h"
+#include "utils/translation.h"
+#include "utils/ui_thread.h"
+
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+
+#include <cstdio>
+
+QCoro::Task<void> startUp(host::MethodChannel *channel, QQmlApplicationEngine *engine)
+{
+    MC::init(channel);
+    co_await GC::init();
+    co_await AppBrand::init();
+    co_await Translation::init();
+    AppStyle::instance()->refresh();
+
+    engine->load(QUrl(QStringLiteral("qrc:/Veltrano/VeltranoApp.qml")));
+    const auto roots = engine->rootObjects();
+    if (roots.isEmpty()) throw VeltranoError(QStringLiteral("The root view could not be created"));
+    if (auto *window = qobject_cast<QQuickWindow *>(roots.constFirst())) UiThread::setWindow(window);
+}
+
+namespace {
+QtMessageHandler s_previous = nullptr;
+thread_local bool t_inHandler = false;
+
+void toolkitMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    // Our own diagnostics and the toolkit's chatter keep going to the console.
+    if (type == QtDebugMsg || type == QtInfoMsg || t_inHandler) {
+        if (s_previous) s_previous(type, context, message);
+        return;
+    }
+    t_inHandler = true;
+    QString where = QStringLiteral("?");
+    if (context.file && *context.file) {
+        const QString file = QString::fromUtf8(context.file);
+        where = file.mid(file.lastIndexOf(u'/') + 1) + u':' + QString::number(context.line);
+    }
+    // The location is the toolkit's (a QML file), not ours: it goes into the text.
+    Log::error(QStringLiteral("Toolkit: ") + message + QStringLiteral(" (") + where + u')', std::nullopt);
+    if (s_previous) s_previous(type, context, message);
+    t_inHandler = false;
+}
+} // namespace
+
+void installToolkitMessageHandler() { s_previous = qInstallMessageHandler(toolkitMessage); }

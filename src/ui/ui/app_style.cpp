@@ -1,0 +1,40 @@
+#include "app_style.h"
+
+#include "model/app_brand.h"
+#include "model/gc.h"
+#include "utils/translation.h"
+
+#include <QFile>
+
+AppStyle *AppStyle::instance()
+{
+    static AppStyle *style = [] {
+        auto *s = new AppStyle;
+        QJSEngine::setObjectOwnership(s, QJSEngine::CppOwnership);
+        return s;
+    }();
+    return style;
+}
+
+QString AppStyle::appName() const { return AppBrand::appName(); }
+// Only the Tidemar edition has a dark root theme.
+bool AppStyle::dark() const { return AppBrand::isDravo(); }
+QColor AppStyle::primaryColor() const { return AppBrand::primaryColor(); }
+QColor AppStyle::primaryColorDark() const { return AppBrand::primaryColorDark(); }
+QColor AppStyle::launcherBackgroundColor() const { return AppBrand::launcherBackgroundColor(); }
+
+QUrl AppStyle::launcherLogo() const
+{
+    const QString resource = QStringLiteral(":/") + AppBrand::launcherLogo();
+    // Until every brand has its drawing, fall back to our own logo.
+    if (!QFile::exists(resource)) return QUrl(QStringLiteral("qrc:/assets/veltrano-logo-vertical.svg"));
+    return QUrl(QStringLiteral("qrc") + resource);
+}
+
+double AppStyle::textScaleOffset() { return GC::isDesktop() ? 0.15 : 0.05; }
+
+QString AppStyle::okLabel() const { return TSU(QStringLiteral("OK")); }
+QString AppStyle::cancelLabel() const { return TSU(QStringLiteral("Cancel")); }
+QString AppStyle::menuLabel() const { return TS(QStringLiteral("Menu")); }
+QString AppStyle::amLabel() const { return TSU(QStringLiteral("AM")); }
+QString AppStyle::pmLabel() const { return TSU(QStringLiteral("PM")); }
