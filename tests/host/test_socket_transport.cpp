@@ -388,6 +388,53 @@ private slots:
         QVERIFY(accepted->isOpen());
     }
 
+    // A peer that writes and hangs up at once: its last frames still arrive, before the close.
+    void framesBeforeHangUpAreDelivered() {
+        const QString address = listenAddress("unix");
+        SocketServer server;
+        std::unique_ptr<SocketTransport> accepted;
+        QStringList events;
+        connect(&server, &SocketServer::connected, this, [&](SocketTransport *t) {
+            accepted.reset(t);
+            accepted->setReceiver([&](Message &&m) { events << QString::number(m.id); });
+            accepted->setClosedHandler([&](const QString &) { events << "closed"; });
+        });
+        server.listen(address);
+        // The frames are written before the server has even accepted the connection.
+        auto raw = std::make_unique<QLocalSocket>();
+        raw->connectToServer(address.mid(5));
+        QVERIFY(raw->waitForConnected(3000));
+        raw->write(encodeFrame(callMessage(1, "last::words", "")) + encodeFrame(callMessage(2, "really::last", "")));
+        QVERIFY(raw->waitForBytesWritten(3000));
+        raw->disconnectFromServer();
+        raw.reset();
+
+        QTRY_COMPARE(events, (QStringList{"1", "2", "closed"}));
+        QVERIFY(!accepted->isOpen());
+    }
+
+    // Bytes that a socket buffered before it was handed to a transport are not lost.
+    void wrapsASocketWithBufferedBytes() {
+        const QString address = listenAddress("unix");
+        SocketServer server;
+        std::unique_ptr<SocketTransport> accepted;
+        connect(&server, &SocketServer::connected, this, [&](SocketTransport *t) { accepted.reset(t); });
+        server.listen(address);
+        auto raw = std::make_unique<QLocalSocket>();
+        raw->connectToServer(address.mid(5));
+        QVERIFY(raw->waitForConnected(3000));
+        QTRY_VERIFY(accepted);
+        const Message hello = callMessage(7, "hello", "");
+        accepted->send(hello);
+        QVERIFY(QTest::qWaitFor([&] { return raw->bytesAvailable() > 0; }, 3000));
+
+        SocketTransport wrapped(raw.release());
+        std::vector<Message> received;
+        wrapped.setReceiver([&](Message &&m) { received.push_back(std::move(m)); });
+        QTRY_COMPARE(received.size(), size_t(1));
+        QVERIFY(received.front() == hello);
+    }
+
     void badFrameClosesConnection_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<int>("delivered");
