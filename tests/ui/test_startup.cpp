@@ -7,6 +7,7 @@
 #include "screens/launcher_screen.h"
 #include "startup.h"
 #include "ui/app_style.h"
+#include "ui/error_report.h"
 #include "ui/toast.h"
 #include "utils/mc.h"
 #include "utils/translation.h"
@@ -229,6 +230,40 @@ private slots:
         QCOMPARE(ranAt, -1);
         QVERIFY(QTest::qWaitFor([&] { return ranAt >= 0; }, 2000));
         QVERIFY(ranAt >= 100);
+    }
+
+    void uncaughtErrorsAreLoggedAndShownInDebugBuilds()
+    {
+        runDetached([]() -> QCoro::Task<void> {
+            co_await MC::call(u"x::fails"_s);
+        }());
+        host->replyError(u"x::fails"_s, u"Broken"_s);
+        QVERIFY(host->waitForLog(u"error"_s, u"Broken"_s));
+        QVERIFY(!Toast::instance()->shown()); // release build: log only
+
+        GC::isDebug = true;
+        reportUncaught(std::make_exception_ptr(std::runtime_error("Out of range")));
+        QVERIFY(host->waitForLog(u"error"_s, u"Out of range"_s));
+        QVERIFY(Toast::instance()->shown());
+        QVERIFY(Toast::instance()->atTop());
+        QCOMPARE(Toast::instance()->text(), u"Out of range"_s);
+        QCOMPARE(Toast::instance()->background(), QColor(Qt::red));
+        QCOMPARE(Toast::instance()->foreground(), QColor(Qt::white));
+        GC::isDebug = false;
+    }
+
+    void toolkitWarningsGoToTheLogAsErrors()
+    {
+        installToolkitMessageHandler();
+        qWarning("binding loop detected");
+        QVERIFY(host->waitForLog(u"error"_s, u"binding loop detected"_s));
+        // Also from another thread.
+        QThread *thread = QThread::create([] { qCritical("from the render thread"); });
+        thread->start();
+        thread->wait();
+        delete thread;
+        QVERIFY(host->waitForLog(u"error"_s, u"from the render thread"_s));
+        qInstallMessageHandler(nullptr);
     }
 
     void texts_data()
