@@ -1,5 +1,6 @@
 #include "demo_host_core.h"
 
+#include "house.h"
 #include "host/host_log.h"
 
 #include <QCoreApplication>
@@ -76,12 +77,16 @@ void DemoHostCore::handle(host::codec::MethodCall &&call, host::Responder respon
         return;
     }
     const Args args(argText);
-    if (auto it = m_methods.constFind(method); it != m_methods.constEnd()) {
-        reply(it.value()(args));
-    } else if (auto at = m_async.constFind(method); at != m_async.constEnd()) {
-        at.value()(args, reply);
-    } else {
-        reply(error(QStringLiteral("Unknown host method ") + method));
+    try {
+        if (auto it = m_methods.constFind(method); it != m_methods.constEnd()) {
+            reply(it.value()(args));
+        } else if (auto at = m_async.constFind(method); at != m_async.constEnd()) {
+            at.value()(args, reply);
+        } else {
+            reply(error(QStringLiteral("Unknown host method ") + method));
+        }
+    } catch (const MethodError &e) {
+        reply(error(e.text()));
     }
 }
 

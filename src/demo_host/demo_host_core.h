@@ -50,10 +50,14 @@ public:
     // Error text of the channel convention: the UI fails the call with `message`.
     [[nodiscard]] static QString error(const QString &message);
 
-private:
-    void registerMethods();
+    // The method table. A method may throw MethodError (house.h): the caller
+    // gets its text as an error reply. Adding a name again replaces it.
     void add(const QString &name, Method method) { m_methods.insert(name, std::move(method)); }
     void addAsync(const QString &name, AsyncMethod method) { m_async.insert(name, std::move(method)); }
+    [[nodiscard]] bool hasMethod(const QString &name) const { return m_methods.contains(name) || m_async.contains(name); }
+
+private:
+    void registerMethods();
     void handle(host::codec::MethodCall &&call, host::Responder responder);
     void printLog(const QString &level, const QString &text) const;
     // Runs `work` on the GUI thread when there is one, then replies on ours.
