@@ -2,6 +2,8 @@
 
 #include "model/app_brand.h"
 #include "model/gc.h"
+#include "model/listeners.h"
+#include "model/pollers.h"
 #include "ui/app_style.h"
 #include "utils/log.h"
 #include "utils/mc.h"
@@ -16,6 +18,8 @@
 QCoro::Task<void> startUp(host::MethodChannel *channel, QQmlApplicationEngine *engine)
 {
     MC::init(channel);
+    Listeners::registerInbound();
+    Pollers::registerInbound();
     co_await GC::init();
     co_await AppBrand::init();
     co_await Translation::init();

@@ -1,0 +1,25 @@
+#include "pollers.h"
+
+#include "model/host_answer.h"
+#include "ui/error_report.h"
+#include "utils/mc.h"
+
+QCoro::Task<void> Pollers::refresh()
+{
+    connectionProblem = HostAnswer::isTrue(co_await MC::call(QStringLiteral("pollers::connectionProblem")));
+    listeners.callAll();
+}
+
+void Pollers::registerInbound()
+{
+    MC::registerInbound(QStringLiteral("pollers::notify"), [](QString) -> QCoro::Task<void> {
+        runDetached(refresh());
+        co_return;
+    });
+}
+
+void Pollers::resetForTest()
+{
+    connectionProblem = false;
+    listeners.clear();
+}
