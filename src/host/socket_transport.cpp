@@ -341,7 +341,15 @@ void SocketServer::listen(const QString &address) {
         auto server = std::make_unique<QLocalServer>(this);
         // The link is unauthenticated: only our own user may connect.
         server->setSocketOptions(QLocalServer::UserAccessOption);
-        if (!server->listen(a->path)) fail(what, address, server->errorString());
+        if (!server->listen(a->path)) {
+            const QString folder = QFileInfo(a->path).absolutePath();
+            if (!QFileInfo(folder).isDir()) fail(what, address, QStringLiteral("the folder %1 does not exist").arg(folder));
+            switch (server->serverError()) {
+            case QAbstractSocket::SocketAccessError: fail(what, address, QStringLiteral("Permission denied"));
+            case QAbstractSocket::HostNotFoundError: fail(what, address, QStringLiteral("cannot create a socket file there"));
+            default: fail(what, address, server->errorString());
+            }
+        }
         const QByteArray native = QFile::encodeName(a->path);
         struct stat st {};
         if (::stat(native.constData(), &st) == 0 && (st.st_mode & 0777) != 0600) ::chmod(native.constData(), 0600);

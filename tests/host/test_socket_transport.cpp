@@ -314,6 +314,37 @@ private slots:
         QCOMPARE(serverReasons.size(), 1);
     }
 
+    // A channel's owner may drop it from any callback, even one that runs
+    // inside the socket's own signal.
+    void ownerDeletesFromCallback_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("inReceiver");
+        QTest::newRow("unix, on a message") << "unix" << true;
+        QTest::newRow("unix, on close") << "unix" << false;
+        QTest::newRow("tcp, on a message") << "tcp" << true;
+        QTest::newRow("tcp, on close") << "tcp" << false;
+    }
+    void ownerDeletesFromCallback() {
+        QFETCH(QString, kind);
+        QFETCH(bool, inReceiver);
+        auto link = openLink(listenAddress(kind));
+        QVERIFY(link);
+        SocketTransport *doomed = link->accepted.release();
+        QPointer<SocketTransport> watch(doomed);
+        if (inReceiver) doomed->setReceiver([doomed](Message &&) { delete doomed; });
+        else doomed->setClosedHandler([doomed](const QString &) { delete doomed; });
+
+        if (inReceiver) {
+            // The second frame comes in the same read; nobody may touch the dead transport for it.
+            link->client->send(callMessage(1, "first", ""));
+            link->client->send(callMessage(2, "second", ""));
+        } else {
+            link->client->close("bye");
+        }
+        QTRY_VERIFY(watch.isNull());
+        QTest::qWait(20); // the socket itself goes later
+    }
+
     // What send() puts on the wire is exactly one frame per message, in order.
     void sendWritesFrames() {
         const QString address = listenAddress("unix");
@@ -520,6 +551,7 @@ private slots:
         QTest::newRow("a host name") << "tcp:example.org:0" << "numeric loopback";
         QTest::newRow("unknown scheme") << "udp:127.0.0.1:0" << "unix:PATH or tcp:HOST:PORT";
         QTest::newRow("a plain file in the way") << "unix:" + m_dir.filePath("plain.txt") << "not a socket";
+        QTest::newRow("missing folder") << "unix:" + m_dir.filePath("nowhere/x.sock") << "does not exist";
     }
     void listenFailures() {
         QFETCH(QString, address);
@@ -528,7 +560,7 @@ private slots:
         const QString error = errorOf([&] { server.listen(address); });
         QVERIFY2(error.startsWith("Cannot listen on " + address + ": "), qPrintable(error));
         QVERIFY2(error.contains(reason), qPrintable(error));
-        if (address.startsWith("unix:")) QVERIFY(QFile::exists(address.mid(5))); // never deleted
+        if (address.endsWith("plain.txt")) QVERIFY(QFile::exists(address.mid(5))); // never deleted
     }
 
     void unixSocketFile() {
