@@ -11,11 +11,14 @@ ApplicationWindow {
     visible: true
     title: AppStyle.appName
 
-    Material.theme: AppStyle.dark ? Material.Dark : Material.Light
-    Material.primary: AppStyle.primaryColor
-    Material.accent: AppStyle.primaryColor
-    font.family: "Roboto"
+    // The root theme follows the brand only; dialogs take the configuration's.
+    Material.theme: AppStyle.rootTheme.materialTheme
+    Material.primary: AppStyle.rootTheme.primaryColor
+    Material.accent: AppStyle.rootTheme.accentColor
+    font.family: AppStyle.rootTheme.fontFamily
     font.pixelSize: AppStyle.fontSize(12)
+
+    Component.onCompleted: Theme.trackWindow(window)
 
     StackView {
         id: rootStack

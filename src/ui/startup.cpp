@@ -5,6 +5,7 @@
 #include "model/listeners.h"
 #include "model/pollers.h"
 #include "ui/app_style.h"
+#include "ui/fonts.h"
 #include "utils/log.h"
 #include "utils/mc.h"
 #include "utils/translation.h"
@@ -24,6 +25,7 @@ QCoro::Task<void> startUp(host::MethodChannel *channel, QQmlApplicationEngine *e
     co_await AppBrand::init();
     co_await Translation::init();
     AppStyle::instance()->refresh();
+    Fonts::load();
 
     engine->load(QUrl(QStringLiteral("qrc:/Veltrano/VeltranoApp.qml")));
     const auto roots = engine->rootObjects();

@@ -1,10 +1,14 @@
 #include "app_style.h"
 
 #include "model/app_brand.h"
-#include "model/gc.h"
 #include "utils/translation.h"
 
 #include <QFile>
+
+AppStyle::AppStyle()
+{
+    connect(Translation::notifier(), &TranslationSignals::loaded, this, &AppStyle::changed);
+}
 
 AppStyle *AppStyle::instance()
 {
@@ -22,6 +26,8 @@ bool AppStyle::dark() const { return AppBrand::isDravo(); }
 QColor AppStyle::primaryColor() const { return AppBrand::primaryColor(); }
 QColor AppStyle::primaryColorDark() const { return AppBrand::primaryColorDark(); }
 QColor AppStyle::launcherBackgroundColor() const { return AppBrand::launcherBackgroundColor(); }
+QColor AppStyle::launcherIconColor() const { return AppBrand::launcherIconColor(); }
+BaseTheme AppStyle::rootTheme() const { return AppTheme::getAppTheme().scaled(textScale()); }
 
 QUrl AppStyle::launcherLogo() const
 {
@@ -31,10 +37,21 @@ QUrl AppStyle::launcherLogo() const
     return QUrl(QStringLiteral("qrc") + resource);
 }
 
-double AppStyle::textScaleOffset() { return GC::isDesktop() ? 0.15 : 0.05; }
+double AppStyle::textScaleOffset() { return AppTheme::getTextStyleFactorOffset(); }
 
 QString AppStyle::okLabel() const { return TSU(QStringLiteral("OK")); }
 QString AppStyle::cancelLabel() const { return TSU(QStringLiteral("Cancel")); }
 QString AppStyle::menuLabel() const { return TS(QStringLiteral("Menu")); }
 QString AppStyle::amLabel() const { return TSU(QStringLiteral("AM")); }
 QString AppStyle::pmLabel() const { return TSU(QStringLiteral("PM")); }
+
+namespace {
+std::optional<QString> placeholderValue(const QVariant &p)
+{
+    if (!p.isValid() || p.isNull()) return std::nullopt;
+    return p.toString();
+}
+} // namespace
+
+QString AppStyle::ts(const QString &key, const QVariant &p) const { return TS(key, placeholderValue(p)); }
+QString AppStyle::tsu(const QString &key, const QVariant &p) const { return TSU(key, placeholderValue(p)); }

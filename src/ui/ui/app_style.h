@@ -1,12 +1,15 @@
 #pragma once
 
+#include "ui/app_theme.h"
+
 #include <QColor>
 #include <QObject>
 #include <QQmlEngine>
 #include <QUrl>
 
-// What the root view reads of brand, theme and toolkit labels. Properties
-// notify, so the window follows when the brand or the language is loaded.
+// What the root view reads of the brand, the root theme and the toolkit
+// labels, and the texts of views. Properties notify, so the window follows
+// when the brand or the language is loaded.
 class AppStyle : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -16,6 +19,8 @@ class AppStyle : public QObject {
     Q_PROPERTY(QColor primaryColor READ primaryColor NOTIFY changed)
     Q_PROPERTY(QColor primaryColorDark READ primaryColorDark NOTIFY changed)
     Q_PROPERTY(QColor launcherBackgroundColor READ launcherBackgroundColor NOTIFY changed)
+    Q_PROPERTY(QColor launcherIconColor READ launcherIconColor NOTIFY changed)
+    Q_PROPERTY(BaseTheme rootTheme READ rootTheme NOTIFY changed)
     Q_PROPERTY(QUrl launcherLogo READ launcherLogo NOTIFY changed)
     Q_PROPERTY(double textScale READ textScale CONSTANT)
     Q_PROPERTY(QString okLabel READ okLabel NOTIFY changed)
@@ -32,6 +37,9 @@ public:
     [[nodiscard]] QColor primaryColor() const;
     [[nodiscard]] QColor primaryColorDark() const;
     [[nodiscard]] QColor launcherBackgroundColor() const;
+    [[nodiscard]] QColor launcherIconColor() const;
+    // The root theme, text sizes scaled for this platform.
+    [[nodiscard]] BaseTheme rootTheme() const;
     [[nodiscard]] QUrl launcherLogo() const;
     // Added to the platform's own text scale: larger on desktop screens.
     [[nodiscard]] static double textScaleOffset();
@@ -45,6 +53,9 @@ public:
 
     // A font size scaled for this platform.
     Q_INVOKABLE [[nodiscard]] int fontSize(double logicalSize) const { return qRound(logicalSize * textScale()); }
+    // TS and TSU for views; `p` left out or undefined means no placeholder value.
+    Q_INVOKABLE [[nodiscard]] QString ts(const QString &key, const QVariant &p = QVariant()) const;
+    Q_INVOKABLE [[nodiscard]] QString tsu(const QString &key, const QVariant &p = QVariant()) const;
 
     // The brand or the language changed: every binding re-reads.
     void refresh() { emit changed(); }
@@ -53,5 +64,5 @@ Q_SIGNALS:
     void changed();
 
 private:
-    AppStyle() = default;
+    AppStyle();
 };
