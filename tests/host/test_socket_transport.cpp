@@ -593,7 +593,7 @@ private slots:
         QTRY_VERIFY(accepted);
     }
 
-    void tcpPortZeroReportsThePort() {
+    void tcpServer() {
         SocketServer server;
         server.listen("tcp:127.0.0.1:0");
         const QString address = server.address();
@@ -603,6 +603,12 @@ private slots:
         connect(&server, &SocketServer::connected, this, [&](SocketTransport *t) { accepted.reset(t); });
         auto client = SocketTransport::connectTo(address, 1000);
         QTRY_VERIFY(accepted);
+        // Small calls must not wait for Nagle's algorithm on either end.
+        for (SocketTransport *t : {client.get(), accepted.get()}) {
+            auto *socket = t->findChild<QTcpSocket *>();
+            QVERIFY(socket);
+            QCOMPARE(socket->socketOption(QAbstractSocket::LowDelayOption).toInt(), 1);
+        }
     }
 
     // ---- the demo host in a child process ---------------------------------------
