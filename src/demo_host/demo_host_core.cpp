@@ -1,7 +1,9 @@
 #include "demo_host_core.h"
 
+#include "engine.h"
 #include "house.h"
 #include "host/host_log.h"
+#include "modules.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -21,7 +23,6 @@ namespace demo {
 namespace {
 const QString kSeparator = QStringLiteral("__:__");
 const QString kNull = QStringLiteral("__NULL__");
-const QString kVersion = QStringLiteral(VELTRANO_VERSION);
 } // namespace
 
 Args::Args(const QString &text)
@@ -31,7 +32,8 @@ Args::Args(const QString &text)
     for (const QString &p : parts) m_values.append(p == kNull ? QString() : p);
 }
 
-DemoHostCore::DemoHostCore(DemoOptions options, QObject *parent) : QObject(parent), m_options(std::move(options))
+DemoHostCore::DemoHostCore(DemoOptions options, QObject *parent)
+    : QObject(parent), m_options(std::move(options)), m_engine(std::make_unique<Engine>(*this, m_options))
 {
     registerMethods();
 }
@@ -113,72 +115,24 @@ void DemoHostCore::onGuiThread(std::function<QString()> work, std::function<void
     });
 }
 
-QJsonObject DemoHostCore::translationTable() const
+void DemoHostCore::callUi(const QString &method, const QString &argument)
 {
-    if (m_options.language == QLatin1String("en")) return {};
-    QFile file(QStringLiteral(":/demo_host/translations_%1.json").arg(m_options.language));
-    if (!file.open(QIODevice::ReadOnly)) {
-        qCWarning(lcHostLink) << "No translation table for language" << m_options.language;
-        return {};
-    }
-    return QJsonDocument::fromJson(file.readAll()).object();
+    for (const QPointer<host::MethodChannel> &channel : std::as_const(m_channels))
+        if (channel) (void)channel->invoke(method, argument.isNull() ? host::Value() : host::Value(argument));
 }
 
 void DemoHostCore::registerMethods()
 {
-    const auto boolText = [](bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); };
-
-    // Build, platform, clipboard and URLs.
-    add("gc::isDebug", [this, boolText](const Args &) { return boolText(m_options.debug); });
-    add("gc::isAppMac", [this, boolText](const Args &) { return boolText(m_options.mac); });
-    add("gc::version", [](const Args &) { return kVersion; });
-    add("gc::configId", [this](const Args &) { return m_configId; });
-    add("gc::setUiStartupFinished", [this](const Args &) {
-        m_startupFinished = true;
-        return QString();
-    });
-    addAsync("gc::openUrl", [this](const Args &a, std::function<void(QString)> reply) {
-        const QUrl url(a[0]);
-        if (!url.isValid() || url.scheme().isEmpty()) {
-            reply(QStringLiteral("false"));
-            return;
-        }
-        onGuiThread([url] { return QDesktopServices::openUrl(url) ? QStringLiteral("true") : QStringLiteral("false"); },
-                    std::move(reply));
-    });
-    addAsync("gc::setClipboard", [this](const Args &a, std::function<void(QString)> reply) {
-        m_clipboard = a[0];
-        onGuiThread([text = a[0]] {
-            if (auto *cb = QGuiApplication::clipboard()) cb->setText(text);
-            return QString();
-        }, std::move(reply));
-    });
-    addAsync("gc::clipboard", [this](const Args &, std::function<void(QString)> reply) {
-        onGuiThread([fallback = m_clipboard] {
-            auto *cb = QGuiApplication::clipboard();
-            const QString text = cb ? cb->text() : fallback;
-            return text.isEmpty() ? fallback : text;
-        }, std::move(reply));
-    });
-
-    // Brand edition.
-    add("brand::name", [this](const Args &) { return m_options.brand; });
-    add("brand::registration", [this, boolText](const Args &) { return boolText(m_options.registration); });
-
-    // Translations: the application's table, and configuration texts.
-    add("translations::systemLanguage", [this](const Args &) { return m_options.language; });
-    add("translations::systemTranslations", [this](const Args &) {
-        return QString::fromUtf8(QJsonDocument(translationTable()).toJson(QJsonDocument::Compact));
-    });
-    // Configuration texts of the demo houses are written in the application language already.
-    add("translations::config", [](const Args &a) { return a[0]; });
-    add("translations::configP", [](const Args &a) {
-        QString text = a[0];
-        static const QRegularExpression placeholder(QStringLiteral("\\[\\[.+?]]"));
-        const auto match = placeholder.match(text);
-        if (match.hasMatch()) return text.replace(match.capturedStart(), match.capturedLength(), a[1]);
-        return text + u' ' + a[1];
-    });
+    Engine &e = *m_engine;
+    registerGcMethods(*this, e);
+    registerThemeMethods(*this, e);
+    registerTranslationMethods(*this, e);
+    registerConfigMethods(*this, e);
+    registerControllerMethods(*this, e);
+    registerListenerMethods(*this, e);
+#ifdef VELTRANO_ITEM_METHODS
+    registerItemMethods(*this, e);
+#endif
 }
 
 } // namespace demo

@@ -11,8 +11,11 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 namespace demo {
+
+class Engine;
 
 // The arguments of one host call, decoded from the argument text
 // ("a1__:__a2...", "__NULL__" for a null argument).
@@ -56,21 +59,25 @@ public:
     void addAsync(const QString &name, AsyncMethod method) { m_async.insert(name, std::move(method)); }
     [[nodiscard]] bool hasMethod(const QString &name) const { return m_methods.contains(name) || m_async.contains(name); }
 
+    // Calls a method of the user interface on every attached channel, without waiting.
+    void callUi(const QString &method, const QString &argument);
+    // Runs `work` on the GUI thread when there is one, then replies on ours.
+    void onGuiThread(std::function<QString()> work, std::function<void(QString)> reply);
+    void setStartupFinished() { m_startupFinished = true; }
+
+    [[nodiscard]] Engine &engine() { return *m_engine; }
+
 private:
     void registerMethods();
     void handle(host::codec::MethodCall &&call, host::Responder responder);
     void printLog(const QString &level, const QString &text) const;
-    // Runs `work` on the GUI thread when there is one, then replies on ours.
-    void onGuiThread(std::function<QString()> work, std::function<void(QString)> reply);
-    [[nodiscard]] QJsonObject translationTable() const;
 
     DemoOptions m_options;
     QHash<QString, Method> m_methods;
     QHash<QString, AsyncMethod> m_async;
     QList<QPointer<host::MethodChannel>> m_channels;
     bool m_startupFinished = false;
-    QString m_clipboard;
-    QString m_configId; // the loaded configuration; none yet
+    std::unique_ptr<Engine> m_engine;
 };
 
 } // namespace demo

@@ -24,6 +24,13 @@ void DemoOptions::addTo(QCommandLineParser &parser)
         {"reply-delay", "Delay every host reply by this many milliseconds.", "ms"},
         {"fail", "Answer these host methods (comma-separated) with an error.", "methods"},
         {"quiet", "Do not print the log lines the user interface sends."},
+        {"catalogue", "Catalogue of the configurations the demo cloud serves (JSON).", "path"},
+        {"no-keychain", "Keep passwords encrypted in the store even when a secret service runs."},
+        {"connection-problem", "The house cannot be reached: 'on', or N to lose it for 5 s every N seconds.", "mode"},
+        {"unreachable", "These controllers (comma-separated ids, or 'all') never answer pairing.", "ids"},
+        {"slow-disable", "Checking the available items takes this many milliseconds.", "ms"},
+        {"reactivate", "Answer of the reactivation check (PAIRED, DEACTIVATED, WRONG_TOKEN, WRONG_MAC, PAIRING_ERROR).", "status"},
+        {"portal-user", "Brand portal account to create; its password is read from VELTRANO_PORTAL_PASSWORD.", "e-mail"},
     });
 }
 
@@ -40,6 +47,14 @@ DemoOptions DemoOptions::fromEnvironment()
     const QString fail = qEnvironmentVariable("VELTRANO_FAIL");
     if (!fail.isEmpty()) o.failingMethods = fail.split(u',', Qt::SkipEmptyParts);
     o.quietLog = envFlag("VELTRANO_QUIET");
+    o.catalogue = qEnvironmentVariable("VELTRANO_CATALOGUE");
+    o.keychain = !envFlag("VELTRANO_NO_KEYCHAIN");
+    o.connectionProblem = qEnvironmentVariable("VELTRANO_CONNECTION_PROBLEM");
+    const QString unreachable = qEnvironmentVariable("VELTRANO_UNREACHABLE");
+    if (!unreachable.isEmpty()) o.unreachable = unreachable.split(u',', Qt::SkipEmptyParts);
+    o.disableDevicesMs = qEnvironmentVariableIntValue("VELTRANO_SLOW_DISABLE");
+    o.reactivateStatus = qEnvironmentVariable("VELTRANO_REACTIVATE");
+    o.portalUser = qEnvironmentVariable("VELTRANO_PORTAL_USER");
     return o;
 }
 
@@ -55,6 +70,13 @@ DemoOptions DemoOptions::from(const QCommandLineParser &parser)
     if (parser.isSet("reply-delay")) o.replyDelayMs = parser.value("reply-delay").toInt();
     if (parser.isSet("fail")) o.failingMethods = parser.value("fail").split(u',', Qt::SkipEmptyParts);
     if (parser.isSet("quiet")) o.quietLog = true;
+    if (parser.isSet("catalogue")) o.catalogue = parser.value("catalogue");
+    if (parser.isSet("no-keychain")) o.keychain = false;
+    if (parser.isSet("connection-problem")) o.connectionProblem = parser.value("connection-problem");
+    if (parser.isSet("unreachable")) o.unreachable = parser.value("unreachable").split(u',', Qt::SkipEmptyParts);
+    if (parser.isSet("slow-disable")) o.disableDevicesMs = parser.value("slow-disable").toInt();
+    if (parser.isSet("reactivate")) o.reactivateStatus = parser.value("reactivate");
+    if (parser.isSet("portal-user")) o.portalUser = parser.value("portal-user");
     return o;
 }
 

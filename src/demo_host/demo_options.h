@@ -20,6 +20,16 @@ struct DemoOptions {
     int replyDelayMs = 0;       // every reply waits this long
     QStringList failingMethods; // these methods answer with an error
     bool quietLog = false;      // do not print the UI's log lines
+    QString catalogue;          // catalogue document; empty: the compiled-in one
+    bool keychain = true;       // keep passwords in the system keychain when a secret service runs
+    // More faults:
+    QString connectionProblem;  // "on": the house cannot be reached; a number N: lost for
+                                // 5 s at the end of every N seconds
+    QStringList unreachable;    // controller ids that never answer pairing ("all": every one)
+    int disableDevicesMs = 0;   // "pollers::disableDevices" takes this long, reporting progress
+    QString reactivateStatus;   // answer of "pairing::reactivate" (default "PAIRED")
+    // The brand portal account to create (its password comes from VELTRANO_PORTAL_PASSWORD only).
+    QString portalUser;
 
     // Adds the options to a parser (shared by the app and veltrano-demo-host).
     static void addTo(QCommandLineParser &parser);

@@ -1,0 +1,84 @@
+// gc: build, platform, version, clipboard, URLs, feedback, notifications, readiness.
+#include "demo_host_core.h"
+#include "demo_log.h"
+#include "engine.h"
+#include "modules.h"
+
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QUrl>
+
+#include <memory>
+
+namespace demo {
+
+void registerGcMethods(DemoHostCore &core, Engine &engine)
+{
+    const DemoOptions &o = core.options();
+    core.add("gc::isDebug", [&o](const Args &) { return boolText(o.debug); });
+    core.add("gc::isAppMac", [&o](const Args &) { return boolText(o.mac); });
+    core.add("gc::version", [](const Args &) { return QStringLiteral(VELTRANO_VERSION); });
+    core.add("gc::userAgent", [](const Args &) { return QStringLiteral("VeltranoApp/" VELTRANO_VERSION " (demo host)"); });
+    core.add("gc::configId", [&engine](const Args &) { return engine.hasHouse() ? engine.configId() : QString(); });
+    core.add("gc::hasConfig", [&engine](const Args &) { return boolText(engine.hasHouse()); });
+    core.add("gc::setUiStartupFinished", [&core, &engine](const Args &) {
+        core.setStartupFinished();
+        engine.uiStarted();
+        return QString();
+    });
+    core.add("gc::setReady", [](const Args &) {
+        qCInfo(lcDemoHost) << "The main screen is shown";
+        return QString();
+    });
+
+    // Alarm notifications: a desktop demo has nothing to ask, so permission is given.
+    auto permission = std::make_shared<QString>(QStringLiteral("Authorized"));
+    core.add("gc::notificationPermission", [permission](const Args &) { return *permission; });
+    core.add("gc::requestNotificationPermission", [permission](const Args &) {
+        *permission = QStringLiteral("Authorized");
+        return QString();
+    });
+    core.add("gc::openPlatformAppSettings", [](const Args &) { return QString(); });
+
+    // No application updates in the demo.
+    core.add("gc::stableUpdate", [](const Args &) { return QStringLiteral("false"); });
+
+    // Feedback is accepted and counted; its text may hold personal data, so it is not printed.
+    core.add("gc::feedback", [](const Args &a) {
+        qCInfo(lcDemoHost) << "Feedback received," << a[0].size() << "characters";
+        return boolText(!a[0].trimmed().isEmpty());
+    });
+    core.add("gc::feedbackWithReply", [](const Args &a) {
+        qCInfo(lcDemoHost) << "Feedback with a request for reply received," << a[3].size() << "characters";
+        return boolText(!a[3].trimmed().isEmpty());
+    });
+
+    core.addAsync("gc::openUrl", [&core](const Args &a, std::function<void(QString)> reply) {
+        const QUrl url(a[0]);
+        if (!url.isValid() || url.scheme().isEmpty()) {
+            reply(QStringLiteral("false"));
+            return;
+        }
+        core.onGuiThread([url] { return boolText(QDesktopServices::openUrl(url)); }, std::move(reply));
+    });
+    // The last text set is kept, so a platform without a clipboard still round-trips.
+    auto clipboard = std::make_shared<QString>();
+    core.addAsync("gc::setClipboard", [&core, clipboard](const Args &a, std::function<void(QString)> reply) {
+        *clipboard = a[0];
+        core.onGuiThread([text = a[0]] {
+            if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+                if (auto *cb = QGuiApplication::clipboard()) cb->setText(text);
+            return QString();
+        }, std::move(reply));
+    });
+    core.addAsync("gc::clipboard", [&core, clipboard](const Args &, std::function<void(QString)> reply) {
+        core.onGuiThread([fallback = *clipboard] {
+            auto *cb = qobject_cast<QGuiApplication *>(QCoreApplication::instance()) ? QGuiApplication::clipboard() : nullptr;
+            const QString text = cb ? cb->text() : fallback;
+            return text.isEmpty() ? fallback : text;
+        }, std::move(reply));
+    });
+}
+
+} // namespace demo

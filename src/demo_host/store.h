@@ -1,0 +1,108 @@
+#pragma once
+
+// What the user changes, kept in SQLite in the data folder: stored
+// configurations and their labels, the last configuration, set-up and EULA
+// flags, controllers' connection settings, disabled devices, favourites,
+// languages, location and the brand portal account. Opened on first use, on
+// the host thread only. Every write is one transaction.
+//
+// A file that is not a database of ours (corrupt, or written by a newer
+// version) is moved aside beside it, never deleted, and a fresh one is made;
+// problem() then says what happened, for the user to be told.
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <utility>
+
+namespace demo {
+
+// Connection settings of one controller in one configuration, as the user set them.
+struct ControllerSettings {
+    std::optional<QString> host;
+    std::optional<QString> port;     // text as typed; null: not set
+    std::optional<QString> hubId;
+    QString selection;               // "BOTH", "DIRECT", "CLOUD" or empty
+    QString cloudType;               // "SIEMENS", "VELTRANO" or empty
+    bool automatic = false;
+    bool skipped = false;
+    bool saved = false;              // a row exists
+};
+
+class Store {
+public:
+    static constexpr int kSchemaVersion = 1;
+
+    // `folder`: where the database lives (created when missing).
+    explicit Store(QString folder);
+    ~Store();
+    Store(const Store &) = delete;
+    Store &operator=(const Store &) = delete;
+
+    [[nodiscard]] const QString &folder() const { return m_folder; }
+    [[nodiscard]] QString databasePath() const;
+    // What went wrong while opening (file moved aside ...), empty when nothing. Read once.
+    [[nodiscard]] QString takeProblem();
+    [[nodiscard]] bool isOpen();
+
+    // Plain key/value settings (last configuration, application language ...).
+    [[nodiscard]] std::optional<QString> setting(const QString &key);
+    void setSetting(const QString &key, const std::optional<QString> &value);
+
+    // Stored configurations, in the order they were added.
+    [[nodiscard]] QList<std::pair<QString, QString>> configurations(); // id, label
+    [[nodiscard]] bool hasConfiguration(const QString &id);
+    // Adds it (label only when new) or leaves it as it is.
+    void addConfiguration(const QString &id, const QString &label);
+    void removeConfiguration(const QString &id); // with everything stored for it
+    [[nodiscard]] QString label(const QString &id);
+    void setLabel(const QString &id, const QString &label);
+
+    // Flags and values of a stored configuration (false / empty for unknown ids).
+    [[nodiscard]] bool flag(const QString &id, const QString &column);
+    void setFlag(const QString &id, const QString &column, bool value); // "initialized", "eula_accepted"
+    [[nodiscard]] std::optional<QString> value(const QString &id, const QString &column);
+    void setValue(const QString &id, const QString &column, const std::optional<QString> &value);
+    // Lists kept as JSON arrays of ids ("favorites", "disabled"); null when none stored.
+    [[nodiscard]] std::optional<QStringList> list(const QString &id, const QString &column);
+    void setList(const QString &id, const QString &column, const std::optional<QStringList> &ids);
+
+    [[nodiscard]] ControllerSettings controller(const QString &config, const QString &controller);
+    void saveController(const QString &config, const QString &controller, const ControllerSettings &settings);
+
+    // Secrets, already sealed by the caller (SecretBox); never plain text here.
+    // Controller passwords use the key controllerSecretPrefix(config) + controller id,
+    // so removing a configuration removes them too.
+    [[nodiscard]] static QString controllerSecretPrefix(const QString &config);
+    [[nodiscard]] std::optional<QByteArray> secret(const QString &key);
+    void setSecret(const QString &key, const std::optional<QByteArray> &sealed);
+
+    // Brand portal accounts: salted password hashes only.
+    struct Account {
+        QString user;
+        QByteArray salt;
+        QByteArray hash;
+    };
+    [[nodiscard]] std::optional<Account> account(const QString &user);
+    void saveAccount(const Account &account);
+
+private:
+    bool open();
+    bool openFile(QString *problem);
+    bool migrate(int from);
+    void moveAside(const QString &why);
+    // Runs `work` in a transaction; rolls back and warns when it fails.
+    bool write(const std::function<bool(QSqlDatabase &)> &work);
+    [[nodiscard]] bool ensureConfiguration(QSqlDatabase &db, const QString &id);
+
+    QString m_folder;
+    QString m_connection;
+    bool m_opened = false;
+    bool m_usable = false;
+    QString m_problem;
+};
+
+} // namespace demo
