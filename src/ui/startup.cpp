@@ -6,6 +6,7 @@
 #include "model/pollers.h"
 #include "ui/app_style.h"
 #include "ui/fonts.h"
+#include "ui/messages.h"
 #include "utils/log.h"
 #include "utils/mc.h"
 #include "utils/translation.h"
@@ -21,6 +22,7 @@ QCoro::Task<void> startUp(host::MethodChannel *channel, QQmlApplicationEngine *e
     MC::init(channel);
     Listeners::registerInbound();
     Pollers::registerInbound();
+    Messages::registerInbound();
     co_await GC::init();
     co_await AppBrand::init();
     co_await Translation::init();

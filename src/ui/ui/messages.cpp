@@ -1,11 +1,23 @@
 #include "messages.h"
 
+#include "model/config_theme.h"
+#include "navigator.h"
 #include "toast.h"
+#include "utils/errors.h"
 #include "utils/log.h"
+#include "utils/mc.h"
+#include "utils/translation.h"
+#include "utils/ui_utils.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
 
 namespace {
-constexpr int kDurationMs = 4000;
-// Until a configuration prescribes them.
+constexpr std::chrono::milliseconds kDuration(Messages::kDurationMs);
+// The configuration's warning colours may be left out; the defaults keep an
+// error readable then.
 const QColor kWarningBackground(0xA0, 0x00, 0x0C);
 const QColor kWarningForeground(Qt::white);
 } // namespace
@@ -13,11 +25,63 @@ const QColor kWarningForeground(Qt::white);
 void Messages::show(const QString &text, std::source_location loc)
 {
     Log::info(text, loc);
-    Toast::instance()->show(text, QColor(0, 0, 0, qRound(255 * 0.87)), Qt::white, kDurationMs, false);
+    Toast::instance()->show(text, kDuration, Toast::BOTTOM, QColor(0, 0, 0, qRound(255 * 0.87)), Qt::white);
 }
 
 void Messages::error(const QString &text, std::source_location loc)
 {
     Log::warn(text, loc);
-    Toast::instance()->show(text, kWarningBackground, kWarningForeground, kDurationMs, false);
+    Toast::instance()->show(text, kDuration, Toast::BOTTOM,
+                            ConfigTheme::warningBackgroundColor.value_or(kWarningBackground),
+                            ConfigTheme::warningForegroundColor.value_or(kWarningForeground));
+}
+
+void Messages::show(const std::exception_ptr &error, std::source_location loc) { show(errorText(error), loc); }
+
+void Messages::error(const std::exception_ptr &error, std::source_location loc)
+{
+    Messages::error(errorText(error), loc);
+}
+
+QPointer<QObject> Messages::showMessageDialog(const QString &message, QQuickItem *context,
+                                              const std::optional<QString> &title, std::source_location loc)
+{
+    Log::info(title ? *title + u'\n' + message : message, loc);
+    QQuickItem *parent = UiUtils::rootContext(context);
+    QQmlEngine *engine = parent ? qmlEngine(parent) : nullptr;
+    // A window's content item is made by the window, not by QML: ask the window.
+    if (!engine && parent && parent->window()) engine = qmlEngine(parent->window());
+    if (!engine) engine = qmlEngine(Navigator::root());
+    if (!engine || !parent) {
+        Log::warn(QStringLiteral("No window to show the message dialog on"), loc);
+        return nullptr;
+    }
+    QQmlComponent component(engine, QUrl(QStringLiteral("qrc:/Veltrano/ui/MessageDialog.qml")));
+    QObject *dialog = component.createWithInitialProperties(
+        {{QStringLiteral("title"), title ? *title : QString()},
+         {QStringLiteral("message"), message.isNull() ? QStringLiteral("") : message},
+         {QStringLiteral("closeText"), TSU(QStringLiteral("Close"))},
+         {QStringLiteral("parent"), QVariant::fromValue(parent)}},
+        engine->rootContext());
+    if (!dialog) {
+        Log::error(QStringLiteral("Message dialog: ") + component.errorString(), loc);
+        return nullptr;
+    }
+    QJSEngine::setObjectOwnership(dialog, QJSEngine::CppOwnership);
+    ConfigTheme::apply(dialog);
+    QObject::connect(dialog, SIGNAL(closed()), dialog, SLOT(deleteLater()));
+    QMetaObject::invokeMethod(dialog, "open");
+    return dialog;
+}
+
+void Messages::registerInbound()
+{
+    MC::registerInbound(QStringLiteral("messages::show"), [](QString text) -> QCoro::Task<void> {
+        show(text);
+        co_return;
+    });
+    MC::registerInbound(QStringLiteral("messages::error"), [](QString text) -> QCoro::Task<void> {
+        error(text);
+        co_return;
+    });
 }

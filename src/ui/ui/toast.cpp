@@ -16,14 +16,17 @@ Toast *Toast::instance()
     return toast;
 }
 
-void Toast::show(const QString &text, const QColor &background, const QColor &foreground, int ms, bool atTop)
+void Toast::show(const QString &msg, std::chrono::milliseconds duration, Gravity gravity, const QColor &background,
+                 const QColor &textColor)
 {
-    m_text = text;
+    // One timer for the one toast: restarting it drops the previous toast's time.
+    m_timer.stop();
+    m_text = msg;
     m_background = background;
-    m_foreground = foreground;
-    m_atTop = atTop;
+    m_foreground = textColor;
+    m_gravity = gravity;
     m_shown = true;
-    m_timer.start(ms);
+    m_timer.start(duration);
     emit changed();
 }
 

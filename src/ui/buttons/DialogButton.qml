@@ -1,0 +1,83 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Veltrano
+
+// The flat button of every dialog's actions (Buttons.dialogButton): centred
+// text, black on a light theme and white on a dark one. Dialogs take the
+// configuration's theme (ConfigTheme.apply), so the button follows it.
+Button {
+    id: control
+
+    property bool light: Material.theme !== Material.Dark
+    // At least 20 wide instead of 88, with a tap target no taller than the button.
+    property bool shrink: false
+    readonly property dialogButtonStyle look: Buttons.dialogButton(light, shrink)
+
+    flat: true
+    implicitWidth: Math.max(look.minWidth, implicitContentWidth + leftPadding + rightPadding)
+    implicitHeight: look.minHeight
+    topInset: (look.minHeight - 36) / 2
+    bottomInset: topInset
+    leftPadding: 16
+    rightPadding: 16
+    font.pixelSize: AppStyle.fontSize(14)
+    font.weight: Font.Normal
+    font.capitalization: Font.MixedCase
+
+    contentItem: Text {
+        objectName: "dialogButtonText"
+        text: control.text
+        font: control.font
+        color: control.look.textColor
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        elide: Text.ElideRight
+    }
+
+    background: Item {
+        implicitWidth: control.look.minWidth
+        implicitHeight: 36
+        clip: true
+
+        Rectangle {
+            anchors.fill: parent
+            radius: 2
+            color: control.look.highlightColor
+            visible: control.down
+        }
+
+        // The splash spreads from where the button was pressed.
+        Rectangle {
+            id: splash
+
+            property real progress: 0
+            readonly property real reach: 2 * Math.sqrt(parent.width * parent.width + parent.height * parent.height)
+
+            x: control.pressX - control.leftInset - width / 2
+            y: control.pressY - control.topInset - height / 2
+            width: reach * progress
+            height: width
+            radius: width / 2
+            color: control.look.splashColor
+            opacity: control.down ? 1 : 0
+
+            Behavior on opacity {
+                NumberAnimation {
+                    duration: 200
+                }
+            }
+            NumberAnimation on progress {
+                id: spread
+
+                running: false
+                from: 0
+                to: 1
+                duration: 300
+                easing.type: Easing.OutCubic
+            }
+        }
+    }
+
+    onPressed: spread.restart()
+}

@@ -1,0 +1,35 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Veltrano
+
+// The raised button of IconOnlyButton showing a spinning ring instead of an
+// icon, while its action runs (circularProgressButton).
+Button {
+    id: control
+
+    readonly property color fill: Theme.buttonPassiveInsideColor ?? Material.buttonColor
+
+    padding: 6
+    implicitWidth: Math.max(64, implicitContentWidth + leftPadding + rightPadding)
+    implicitHeight: 36
+
+    contentItem: Item {
+        implicitWidth: 24
+        implicitHeight: 24
+
+        ProgressRing {
+            objectName: "buttonProgress"
+            anchors.centerIn: parent
+            width: Math.min(parent.width, parent.height)
+            height: width
+            strokeWidth: 4
+            color: Theme.iconColor ?? control.Material.foreground
+        }
+    }
+
+    background: RaisedButtonBackground {
+        color: control.fill
+        pressed: control.down
+    }
+}
