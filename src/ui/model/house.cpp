@@ -6,7 +6,10 @@
 QCoro::Task<QStringList> House::list(QString visibleMethod, QString allMethod, bool onlyVisible)
 {
     const QString method = onlyVisible ? visibleMethod : allMethod;
-    const QString json = onlyVisible ? co_await MC::call(method) : co_await MC::callCached(method);
+    // Two statements: a co_await inside ?: is miscompiled by GCC 12.
+    QString json;
+    if (onlyVisible) json = co_await MC::call(method);
+    else json = co_await MC::callCached(method);
     co_return HostAnswer::idList(json, method);
 }
 
