@@ -225,7 +225,12 @@ void registerConfigMethods(DemoHostCore &core, Engine &engine)
             }
             engine.vault().write(kPortalSecret, password, [&engine, user, reply](bool ok) {
                 if (!ok) qCWarning(lcDemoHost) << "The portal password cannot be kept; the next start asks again";
-                loggedIn(engine, user);
+                try {
+                    loggedIn(engine, user);
+                } catch (const MethodError &e) {
+                    reply(DemoHostCore::error(e.text()));
+                    return;
+                }
                 reply(boolText(true));
             });
             return;
@@ -238,7 +243,12 @@ void registerConfigMethods(DemoHostCore &core, Engine &engine)
         }
         engine.vault().read(kPortalSecret, [&engine, user = *user, reply](std::optional<QString> password) {
             const bool ok = password && checkAccount(engine.store(), user, *password);
-            if (ok) loggedIn(engine, user);
+            try {
+                if (ok) loggedIn(engine, user);
+            } catch (const MethodError &e) {
+                reply(DemoHostCore::error(e.text()));
+                return;
+            }
             reply(boolText(ok));
         });
     });

@@ -93,7 +93,10 @@ void registerControllerMethods(DemoHostCore &core, Engine &engine)
         setText(engine, a[0], &ControllerSettings::hubId, a[1]);
         return QString();
     });
-    core.add("controller::connectionSelection", [&engine](const Args &a) { return engine.controllerSettings(a[0]).selection; });
+    core.add("controller::connectionSelection", [&engine](const Args &a) {
+        const QString s = engine.controllerSettings(a[0]).selection;
+        return s.isNull() ? QString(QLatin1String("")) : s;
+    });
     core.add("controller::setConnectionSelection", [&engine](const Args &a) {
         static const QStringList allowed = {QStringLiteral("BOTH"), QStringLiteral("DIRECT"), QStringLiteral("CLOUD")};
         if (!allowed.contains(a[1])) throw MethodError("Unknown connection selection " + a[1]);

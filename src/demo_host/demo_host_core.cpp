@@ -38,7 +38,13 @@ DemoHostCore::DemoHostCore(DemoOptions options, QObject *parent)
     registerMethods();
 }
 
-DemoHostCore::~DemoHostCore() = default;
+DemoHostCore::~DemoHostCore()
+{
+    // Methods hold state that leans on the engine: they go first.
+    m_methods.clear();
+    m_async.clear();
+    m_engine.reset();
+}
 
 QString DemoHostCore::error(const QString &message) { return QStringLiteral("__MC_Error__") + message; }
 

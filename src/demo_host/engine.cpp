@@ -77,7 +77,7 @@ Vault &Engine::vault()
         // Asked once, briefly: a missing secret service must not hold up the first password.
         const bool keychain = m_options.keychain && Vault::secretServiceRuns(300);
         qCInfo(lcDemoHost) << "Passwords are kept" << (keychain ? "in the system keychain" : "encrypted in the store");
-        m_vault = std::make_unique<Vault>(*m_store, QDir(m_store->folder()).filePath(QStringLiteral("demo-host.key")), keychain, this);
+        m_vault = std::make_unique<Vault>(*m_store, QDir(m_store->folder()).filePath(QStringLiteral("demo-host.key")), keychain);
     }
     return *m_vault;
 }
@@ -286,11 +286,16 @@ void Engine::disableDevices(std::function<void(QString)> reply)
             return;
         }
         m_disableRunning = false;
-        m_disableDone = true;
         const auto stored = m_store->list(m_configId, QStringLiteral("disabled"));
         const QStringList ids = stored ? *stored : devicesToDisable();
         applyDisabled(ids);
-        if (!stored) m_store->setList(m_configId, QStringLiteral("disabled"), ids);
+        try {
+            if (!stored) m_store->setList(m_configId, QStringLiteral("disabled"), ids);
+        } catch (const MethodError &e) {
+            reply(DemoHostCore::error(e.text()));
+            return;
+        }
+        m_disableDone = true;
         reply(QStringLiteral("true"));
     };
     QTimer::singleShot(std::max(0, m_options.disableDevicesMs), this, finish);

@@ -1,6 +1,7 @@
 #include "store.h"
 
 #include "demo_log.h"
+#include "house.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -158,32 +159,33 @@ void Store::moveAside(const QString &why)
     if (QFile::rename(path, aside)) {
         for (const char *suffix : {"-journal", "-wal", "-shm"})
             if (QFile::exists(path + QLatin1String(suffix))) QFile::rename(path + QLatin1String(suffix), aside + QLatin1String(suffix));
-        m_problem = QStringLiteral("The stored settings %1 and were moved to %2; the demo host starts with new ones.").arg(why, aside);
+        m_problem = QStringLiteral("The settings file %1 and was moved to %2; the demo host starts with new settings.").arg(why, aside);
     } else {
-        m_problem = QStringLiteral("The stored settings %1 and cannot be moved aside (%2).").arg(why, path);
+        m_problem = QStringLiteral("The settings file %1 and cannot be moved aside (%2).").arg(why, path);
     }
     qCWarning(lcDemoHost).noquote() << m_problem;
 }
 
-bool Store::write(const std::function<bool(QSqlDatabase &)> &work)
+void Store::write(const std::function<bool(QSqlDatabase &)> &work)
 {
-    if (!open()) return false;
+    // A change that is not kept must not be answered as done.
+    const QString failed = QStringLiteral("The change cannot be stored");
+    if (!open()) throw MethodError(failed + QStringLiteral(": the store is not available"));
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     if (!db.transaction()) {
         qCWarning(lcDemoHost) << "Store: cannot begin a transaction:" << db.lastError().text();
-        return false;
+        throw MethodError(failed);
     }
     if (!work(db)) {
-        qCWarning(lcDemoHost) << "Store: write failed, rolled back:" << db.lastError().text();
+        qCWarning(lcDemoHost) << "Store: write failed, rolled back";
         db.rollback();
-        return false;
+        throw MethodError(failed);
     }
     if (!db.commit()) {
         qCWarning(lcDemoHost) << "Store: commit failed:" << db.lastError().text();
         db.rollback();
-        return false;
+        throw MethodError(failed);
     }
-    return true;
 }
 
 namespace {
@@ -376,7 +378,8 @@ void Store::saveController(const QString &config, const QString &controller, con
                                   " host = excluded.host, port = excluded.port, hub_id = excluded.hub_id,"
                                   " selection = excluded.selection, cloud_type = excluded.cloud_type,"
                                   " automatic = excluded.automatic, skipped = excluded.skipped"),
-                   {config, controller, toVariant(c.host), toVariant(c.port), toVariant(c.hubId), c.selection, c.cloudType,
+                   {config, controller, toVariant(c.host), toVariant(c.port), toVariant(c.hubId),
+                    c.selection.isNull() ? QStringLiteral("") : c.selection, c.cloudType.isNull() ? QStringLiteral("") : c.cloudType,
                     int(c.automatic), int(c.skipped)})
                    .exec();
     });

@@ -8,7 +8,9 @@
 //
 // A file that is not a database of ours (corrupt, or written by a newer
 // version) is moved aside beside it, never deleted, and a fresh one is made;
-// problem() then says what happened, for the user to be told.
+// takeProblem() then says what happened, for the user to be told. A write
+// that fails throws MethodError, so the caller answers with an error rather
+// than report a change that was not kept.
 
 #include <QSqlDatabase>
 #include <QString>
@@ -94,8 +96,8 @@ private:
     bool openFile(QString *problem);
     bool migrate(int from);
     void moveAside(const QString &why);
-    // Runs `work` in a transaction; rolls back and warns when it fails.
-    bool write(const std::function<bool(QSqlDatabase &)> &work);
+    // Runs `work` in a transaction; rolls back and throws MethodError when it fails.
+    void write(const std::function<bool(QSqlDatabase &)> &work);
     [[nodiscard]] bool ensureConfiguration(QSqlDatabase &db, const QString &id);
 
     QString m_folder;
