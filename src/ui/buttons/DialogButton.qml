@@ -47,37 +47,30 @@ Button {
             visible: control.down
         }
 
-        // The splash spreads from where the button was pressed.
+        // The splash spreads while the button is held.
         Rectangle {
-            id: splash
-
-            property real progress: 0
             readonly property real reach: 2 * Math.sqrt(parent.width * parent.width + parent.height * parent.height)
 
             x: control.pressX - control.leftInset - width / 2
             y: control.pressY - control.topInset - height / 2
-            width: reach * progress
-            height: width
-            radius: width / 2
+            width: reach
+            height: reach
+            radius: reach / 2
             color: control.look.splashColor
+            scale: control.down ? 1 : 0
             opacity: control.down ? 1 : 0
 
+            Behavior on scale {
+                NumberAnimation {
+                    duration: 300
+                    easing.type: Easing.OutCubic
+                }
+            }
             Behavior on opacity {
                 NumberAnimation {
                     duration: 200
                 }
             }
-            NumberAnimation on progress {
-                id: spread
-
-                running: false
-                from: 0
-                to: 1
-                duration: 300
-                easing.type: Easing.OutCubic
-            }
         }
     }
-
-    onPressed: spread.restart()
 }

@@ -1,14 +1,11 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import Veltrano
 
 // The raised button of IconOnlyButton showing a spinning ring instead of an
 // icon, while its action runs (circularProgressButton).
 Button {
     id: control
-
-    readonly property color fill: Theme.buttonPassiveInsideColor ?? Material.buttonColor
 
     padding: 6
     implicitWidth: Math.max(64, implicitContentWidth + leftPadding + rightPadding)
@@ -24,12 +21,12 @@ Button {
             width: Math.min(parent.width, parent.height)
             height: width
             strokeWidth: 4
-            color: Theme.iconColor ?? control.Material.foreground
+            color: ButtonLook.progressColor
         }
     }
 
     background: RaisedButtonBackground {
-        color: control.fill
+        color: ButtonLook.fill
         pressed: control.down
     }
 }

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import Veltrano
 
 // A raised button that shows only an icon, in the configuration's passive
@@ -11,7 +10,6 @@ Button {
 
     property string iconText
     property string iconFamily: Icons.materialFamily
-    readonly property color fill: Theme.buttonPassiveInsideColor ?? Material.buttonColor
 
     padding: 6
     implicitWidth: Math.max(64, implicitContentWidth + leftPadding + rightPadding)
@@ -22,13 +20,13 @@ Button {
         text: control.iconText
         font.family: control.iconFamily
         font.pixelSize: 24
-        color: Theme.contrastColor(Theme.buttonPassiveInsideColor, Theme.iconColor) ?? control.Material.foreground
+        color: ButtonLook.iconColor
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
     }
 
     background: RaisedButtonBackground {
-        color: control.fill
+        color: ButtonLook.fill
         pressed: control.down
     }
 }

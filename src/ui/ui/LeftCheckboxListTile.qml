@@ -13,10 +13,10 @@ ItemDelegate {
     property bool value: false
     // Called with the new value.
     property var changedHandler: null
-    // The box when checked, and the selected row's title; the theme's accent when undefined.
-    property var activeColor: undefined
-    // The check mark; the theme's when undefined.
-    property var checkColor: undefined
+    // The box when checked, and the selected row's title.
+    property color activeColor: Material.accent
+    // The check mark.
+    property color checkColor: Material.background
     property string title
     property string subtitle
     property bool dense: false
@@ -24,11 +24,11 @@ ItemDelegate {
     property string controlAffinity: "platform"
 
     readonly property bool leading: controlAffinity === "leading"
-    readonly property color selectedColor: activeColor !== undefined && activeColor !== null ? activeColor : Material.accent
 
     function toggle() {
-        if (typeof tile.changedHandler === "function")
-            tile.changedHandler(!tile.value);
+        const handler = tile.changedHandler;
+        if (typeof handler === "function")
+            handler(!tile.value);
     }
 
     enabled: typeof changedHandler === "function"
@@ -53,8 +53,6 @@ ItemDelegate {
         LayoutMirroring.childrenInherit: false
 
         CheckBox {
-            id: box
-
             objectName: "tileCheckBox"
             // The tap target is the box itself, no wider.
             padding: 0
@@ -62,9 +60,8 @@ ItemDelegate {
             checked: tile.value
             enabled: tile.enabled
             focusPolicy: Qt.NoFocus
-            Material.accent: tile.selectedColor
-            Material.background: tile.checkColor !== undefined && tile.checkColor !== null ? tile.checkColor
-                                                                                            : tile.Material.background
+            Material.accent: tile.activeColor
+            Material.background: tile.checkColor
             Accessible.ignored: true
             onClicked: tile.toggle()
         }
@@ -79,7 +76,7 @@ ItemDelegate {
                 Layout.fillWidth: true
                 text: tile.title
                 elide: Text.ElideRight
-                color: tile.selected ? tile.selectedColor : tile.Material.foreground
+                color: tile.selected ? tile.activeColor : tile.Material.foreground
                 font.pixelSize: tile.dense ? 13 : 16
             }
 

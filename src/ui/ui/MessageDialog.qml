@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import Veltrano
 
 // A message with an optional title and one button that closes it
@@ -16,7 +17,14 @@ Dialog {
     width: Math.min(implicitWidth, Math.max(0, (parent ? parent.width : 400) - 80))
     height: Math.min(implicitHeight, Math.max(0, (parent ? parent.height : 600) - 80))
 
-    contentItem: UniversalScrollbar {
+    // A plain surface: the style's elevation effect is not drawn by every renderer.
+    background: Rectangle {
+        color: dialog.Material.dialogColor
+        radius: 2
+    }
+
+    UniversalScrollbar {
+        anchors.fill: parent
         implicitWidth: Math.min(messageText.implicitWidth, 560)
         implicitHeight: messageText.implicitHeight
 

@@ -1,24 +1,21 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import Veltrano
 
-// A flat button with a text (textOnlyFlatButton): filled with `color`, else the
-// configuration's passive button colour; at least 88 wide, 44 when `narrow`.
-// clicked is the press, pressAndHold the long press.
+// A flat button with a text (textOnlyFlatButton): filled with the
+// configuration's passive button colour unless given `color`; at least 88
+// wide, 44 when `narrow`. clicked is the press, pressAndHold the long press.
 Button {
     id: control
 
-    // Each of these, left undefined, takes the button's own.
-    property var color: undefined
-    property var textColor: undefined
-    property var fontSize: undefined
-    // A textStyle whose family and spacing the text takes.
-    property var style: undefined
+    // Each of these, unless set, takes the button's own.
+    property color color: ButtonLook.fill
+    property color textColor: ButtonLook.textColor
+    property real fontSize: ButtonLook.fontSize
+    // The text takes this font's family and letter spacing; size, weight and colour are the button's.
+    property font style: Qt.font({ family: Theme.base.fontFamily })
     property bool bold: false
     property bool narrow: false
-
-    readonly property color fill: color ?? Theme.buttonPassiveInsideColor ?? "transparent"
 
     implicitWidth: Math.max(narrow ? 44 : 88, implicitContentWidth + leftPadding + rightPadding)
     implicitHeight: 36
@@ -30,10 +27,10 @@ Button {
     contentItem: Text {
         objectName: "buttonText"
         text: control.text
-        color: control.textColor ?? Theme.contrastColor(Theme.buttonPassiveInsideColor, Theme.textColor) ?? "black"
-        font.family: control.style && control.style.font ? control.style.font.family : Theme.base.fontFamily
-        font.letterSpacing: control.style && control.style.font ? control.style.font.letterSpacing : 0
-        font.pixelSize: Theme.fontSize(control.fontSize ?? Theme.buttonFontSize)
+        color: control.textColor
+        font.family: control.style.family
+        font.letterSpacing: control.style.letterSpacing
+        font.pixelSize: Theme.fontSize(control.fontSize)
         font.weight: control.bold ? Font.Normal : Font.Light
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
@@ -44,7 +41,7 @@ Button {
         objectName: "buttonFill"
         implicitHeight: 36
         radius: 3
-        color: control.fill
+        color: control.color
 
         Rectangle {
             anchors.fill: parent

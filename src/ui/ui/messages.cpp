@@ -51,7 +51,7 @@ QPointer<QObject> Messages::showMessageDialog(const QString &message, QQuickItem
     QQmlEngine *engine = parent ? qmlEngine(parent) : nullptr;
     // A window's content item is made by the window, not by QML: ask the window.
     if (!engine && parent && parent->window()) engine = qmlEngine(parent->window());
-    if (!engine) engine = qmlEngine(Navigator::root());
+    if (!engine && Navigator::root()) engine = qmlEngine(Navigator::root());
     if (!engine || !parent) {
         Log::warn(QStringLiteral("No window to show the message dialog on"), loc);
         return nullptr;

@@ -3,6 +3,8 @@
 Toast::Toast()
 {
     m_timer.setSingleShot(true);
+    // The time is the user's to read: not cut short by timer coalescing.
+    m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &Toast::dismiss);
 }
 

@@ -7,6 +7,7 @@
 UniversalScrollbarState::UniversalScrollbarState(QObject *parent) : QObject(parent)
 {
     m_fadeTimer.setSingleShot(true);
+    m_fadeTimer.setTimerType(Qt::PreciseTimer);
     m_fadeTimer.setInterval(kFadeOutDelayMs);
     connect(&m_fadeTimer, &QTimer::timeout, this, &UniversalScrollbarState::fadeOut);
 }
