@@ -13,6 +13,7 @@ Dialog {
     objectName: "progressDialog"
     modal: true
     closePolicy: Popup.NoAutoClose
+    Material.elevation: Theme.elevation(24)
     anchors.centerIn: parent
 
     contentItem: Row {

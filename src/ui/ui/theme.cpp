@@ -94,6 +94,13 @@ QVariant Theme::contrastColor(const QVariant &background, const QVariant &prefer
 
 QColor Theme::makeTransparent(const QVariant &color) const { return UiUtils::makeTransparent(colorOf(color)); }
 
+int Theme::elevation(int level) const
+{
+    const bool software = QQuickWindow::graphicsApi() == QSGRendererInterface::Software ||
+                          QQuickWindow::sceneGraphBackend() == QLatin1String("software");
+    return software ? 0 : level;
+}
+
 void Theme::trackWindow(QQuickWindow *window)
 {
     if (m_window == window) return;

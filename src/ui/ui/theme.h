@@ -116,6 +116,10 @@ public:
     // Black, white or the preferred colour (null: black), whichever reads on the background.
     Q_INVOKABLE [[nodiscard]] QVariant contrastColor(const QVariant &background, const QVariant &preferred = {}) const;
     Q_INVOKABLE [[nodiscard]] QColor makeTransparent(const QVariant &color) const;
+    // A Material elevation, or 0 where the scene is drawn by the software
+    // renderer: it cannot draw the shadow effect, and a control drawn with one
+    // would lose its whole background (a dialog's sheet, a switch's thumb).
+    Q_INVOKABLE [[nodiscard]] int elevation(int level) const;
     // The window whose width the layout follows.
     Q_INVOKABLE void trackWindow(QQuickWindow *window);
 

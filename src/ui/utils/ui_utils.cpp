@@ -121,7 +121,7 @@ QPointer<QObject> UiUtils::showProgressDialog(QQuickItem *context, const QString
     QQmlEngine *engine = parent ? qmlEngine(parent) : nullptr;
     // A window's content item is made by the window, not by QML: ask the window.
     if (!engine && parent && parent->window()) engine = qmlEngine(parent->window());
-    if (!engine) engine = qmlEngine(Navigator::root());
+    if (!engine && Navigator::root()) engine = qmlEngine(Navigator::root());
     if (!engine || !parent) {
         Log::warn(QStringLiteral("No window to show the progress dialog on"));
         return nullptr;
