@@ -90,6 +90,10 @@ void registerConfigMethods(DemoHostCore &core, Engine &engine)
     core.add("config::remove", [&engine](const Args &a) {
         if (engine.configId() == a[0]) engine.unloadConfiguration();
         if (engine.store().setting(kLastConfig) == a[0]) engine.store().setSetting(kLastConfig, std::nullopt);
+        // Sealed passwords go with the configuration's rows; keychain entries are removed one by one.
+        if (engine.vault().usesKeychain())
+            for (const QString &c : engine.store().controllerIds(a[0]))
+                engine.vault().write(Store::controllerSecretPrefix(a[0]) + c, std::nullopt, [](bool) {});
         engine.store().removeConfiguration(a[0]);
         return QString();
     });

@@ -98,6 +98,19 @@ void DemoHostCore::handle(host::codec::MethodCall &&call, host::Responder respon
     }
 }
 
+QString DemoHostCore::invokeLocal(const QString &method, const QString &argumentText)
+{
+    if (m_options.failingMethods.contains(method)) return error(QStringLiteral("Demo failure of ") + method);
+    const auto it = m_methods.constFind(method);
+    if (it == m_methods.constEnd())
+        return error((m_async.contains(method) ? QStringLiteral("Not answered at once: ") : QStringLiteral("Unknown host method ")) + method);
+    try {
+        return it.value()(Args(argumentText));
+    } catch (const MethodError &e) {
+        return error(e.text());
+    }
+}
+
 void DemoHostCore::printLog(const QString &level, const QString &text) const
 {
     if (m_options.quietLog) return;

@@ -59,6 +59,11 @@ public:
     void addAsync(const QString &name, AsyncMethod method) { m_async.insert(name, std::move(method)); }
     [[nodiscard]] bool hasMethod(const QString &name) const { return m_methods.contains(name) || m_async.contains(name); }
 
+    // Answers a call in this thread without a channel (tools, benchmarks): the
+    // reply text as it would be sent, errors as error(text). Methods that
+    // answer later are refused.
+    [[nodiscard]] QString invokeLocal(const QString &method, const QString &argumentText);
+
     // Calls a method of the user interface on every attached channel, without waiting.
     void callUi(const QString &method, const QString &argument);
     // Runs `work` on the GUI thread when there is one, then replies on ours.

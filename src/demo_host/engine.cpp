@@ -106,17 +106,39 @@ void Engine::resetFavorites()
     m_store->setList(m_configId, QStringLiteral("favorites"), std::nullopt);
 }
 
-QString Engine::appLanguage() { return m_store->setting(QStringLiteral("appLanguage")).value_or(m_options.language); }
+QString Engine::appLanguage()
+{
+    if (!m_appLanguage) m_appLanguage = m_store->setting(QStringLiteral("appLanguage")).value_or(m_options.language);
+    return *m_appLanguage;
+}
+
+void Engine::setAppLanguage(const QString &code)
+{
+    m_store->setSetting(QStringLiteral("appLanguage"), code);
+    m_appLanguage = code;
+    m_configLanguage.reset(); // it may follow the application's
+}
 
 QString Engine::configLanguage()
 {
     if (!hasHouse()) return appLanguage();
+    if (m_configLanguage) return *m_configLanguage;
     const QStringList &languages = m_house->languages();
-    if (const auto stored = m_store->value(m_configId, QStringLiteral("language")); stored && languages.contains(*stored))
-        return *stored;
-    // The application language when the house speaks it, else the house's first.
-    const QString app = appLanguage();
-    return languages.contains(app) ? app : languages.value(0, QStringLiteral("en"));
+    if (const auto stored = m_store->value(m_configId, QStringLiteral("language")); stored && languages.contains(*stored)) {
+        m_configLanguage = *stored;
+    } else {
+        // The application language when the house speaks it, else the house's first.
+        const QString app = appLanguage();
+        m_configLanguage = languages.contains(app) ? app : languages.value(0, QStringLiteral("en"));
+    }
+    return *m_configLanguage;
+}
+
+void Engine::setConfigLanguage(const QString &code)
+{
+    if (!house().languages().contains(code)) throw MethodError("The configuration has no language " + code);
+    m_store->setValue(m_configId, QStringLiteral("language"), code);
+    m_configLanguage = code;
 }
 
 QString Engine::configText(const QString &text)
@@ -187,8 +209,10 @@ void Engine::loadConfiguration(const QString &configId)
     m_simulation = std::move(simulation);
     m_configId = configId;
     m_house->setChangeSink([this](const QString &id, UpdateMode mode) { onItemChanged(id, mode); });
-    qCInfo(lcDemoHost).noquote() << "Loaded" << configId << "(" << m_house->name() << "," << m_house->items().size()
-                                 << "items," << m_simulation->ruleCount() << "simulated)";
+    qCInfo(lcDemoHost).noquote() << QStringLiteral("Loaded %1 (%2: %3 items, %4 simulated)")
+                                        .arg(configId, m_house->name())
+                                        .arg(m_house->items().size())
+                                        .arg(m_simulation->ruleCount());
 }
 
 void Engine::unloadConfiguration()
@@ -200,6 +224,7 @@ void Engine::unloadConfiguration()
     m_simulation.reset();
     m_house.reset();
     m_configId.clear();
+    m_configLanguage.reset();
     m_controllerClock.clear();
     if (m_connectionProblem) setConnectionProblem(false);
 }

@@ -51,8 +51,11 @@ public:
     void resetFavorites(); // back to the house's defaults
 
     // Application language ("en", "de") and configuration language (a code of house().languages()).
+    // Both are asked on every configuration text, so they are kept in memory beside the store.
     [[nodiscard]] QString appLanguage();
     [[nodiscard]] QString configLanguage();
+    void setAppLanguage(const QString &code);
+    void setConfigLanguage(const QString &code); // of the loaded configuration
     // A configuration text of the loaded house in the configuration language.
     [[nodiscard]] QString configText(const QString &text);
 
@@ -140,6 +143,8 @@ private:
     bool m_connectionProblem = false;
     qint64 m_pinnedNow = 0;
     QHash<QString, QString> m_resourceFiles;
+    std::optional<QString> m_appLanguage;
+    std::optional<QString> m_configLanguage;
     QHash<QString, qint64> m_controllerClock;
     // A running "pollers::disableDevices".
     QElapsedTimer m_disableClock;

@@ -368,6 +368,16 @@ ControllerSettings Store::controller(const QString &config, const QString &contr
     return c;
 }
 
+QStringList Store::controllerIds(const QString &config)
+{
+    QStringList out;
+    if (!open()) return out;
+    Sql s(QSqlDatabase::database(m_connection, false), QStringLiteral("SELECT controller FROM controllers WHERE config = ?"), {config});
+    if (!s.exec()) return out;
+    while (s.q.next()) out.append(s.q.value(0).toString());
+    return out;
+}
+
 void Store::saveController(const QString &config, const QString &controller, const ControllerSettings &c)
 {
     write([&](QSqlDatabase &db) {

@@ -73,6 +73,7 @@ public:
     void setList(const QString &id, const QString &column, const std::optional<QStringList> &ids);
 
     [[nodiscard]] ControllerSettings controller(const QString &config, const QString &controller);
+    [[nodiscard]] QStringList controllerIds(const QString &config); // those with stored settings
     void saveController(const QString &config, const QString &controller, const ControllerSettings &settings);
 
     // Secrets, already sealed by the caller (SecretBox); never plain text here.

@@ -38,9 +38,9 @@ QJsonValue entry(const QString &code)
 
 QString json(const QJsonArray &a) { return QString::fromUtf8(QJsonDocument(a).toJson(QJsonDocument::Compact)); }
 
+// The English keys are the texts, except for a few names the user interface shows as they are.
 QJsonObject appTable(const QString &language)
 {
-    if (language == QLatin1String("en")) return {};
     QFile file(QStringLiteral(":/demo_host/translations_%1.json").arg(language));
     if (!file.open(QIODevice::ReadOnly)) {
         qCWarning(lcDemoHost) << "No translation table for language" << language;
@@ -70,7 +70,7 @@ void registerTranslationMethods(DemoHostCore &core, Engine &engine)
     });
     core.add("translations::setSystemLanguage", [&engine](const Args &a) {
         if (!kAppLanguages.contains(a[0])) throw MethodError("Unknown application language " + a[0]);
-        engine.store().setSetting(QStringLiteral("appLanguage"), a[0]);
+        engine.setAppLanguage(a[0]);
         return QString();
     });
     core.add("translations::systemTranslations", [&engine](const Args &) {
@@ -85,8 +85,7 @@ void registerTranslationMethods(DemoHostCore &core, Engine &engine)
         return json(out);
     });
     core.add("translations::setConfigLanguage", [&engine](const Args &a) {
-        if (!engine.house().languages().contains(a[0])) throw MethodError("The configuration has no language " + a[0]);
-        engine.store().setValue(engine.configId(), QStringLiteral("language"), a[0]);
+        engine.setConfigLanguage(a[0]);
         return QString();
     });
     core.add("translations::config", [&engine](const Args &a) { return engine.configText(a[0]); });

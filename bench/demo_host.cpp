@@ -1,0 +1,214 @@
+// Cost of the demo host core's own work, on a generated house of 2000 devices:
+// loading the document, answering one host call (in this thread, and through
+// the embedded host on its own thread), and one simulation tick with 100
+// watched items.
+//
+// Per-call benchmarks time each call and report the median as "median_us".
+#include "demo_host/demo_host_core.h"
+#include "demo_host/engine.h"
+#include "demo_host/house.h"
+#include "demo_host/simulation.h"
+#include "host/embedded_host.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr int kDevices = 2000;
+constexpr int kWatched = 100;
+const QString kConfig = QStringLiteral("C-BENC-H000-2000");
+
+QTemporaryDir *g_dir = nullptr;
+
+// 40 rooms of 50 devices: analog sensors moving toward set-points, waves,
+// switches with a power reading that follows them, modes; a few visibility rules.
+QJsonObject generatedHouse()
+{
+    QJsonArray rooms;
+    int n = 0;
+    for (int r = 0; n < kDevices; ++r) {
+        QJsonArray devices;
+        for (int i = 0; i < 50 && n < kDevices; ++i, ++n) {
+            const QString id = QStringLiteral("d%1").arg(n);
+            QJsonObject d{{"id", id}, {"name", QStringLiteral("Device %1").arg(n)}};
+            switch (i % 5) {
+            case 0:
+                d.insert("type", "AnalogDevice");
+                d.insert("setpoint", 21.0);
+                d.insert("value", 21.0);
+                d.insert("min", 16);
+                d.insert("max", 26);
+                d.insert("writePrecision", 0.5);
+                d.insert("unit", "°C");
+                break;
+            case 1:
+                d.insert("type", "AnalogDevice");
+                d.insert("readOnly", true);
+                d.insert("value", 18.0 + (n % 7));
+                d.insert("unit", "°C");
+                d.insert("sim", QJsonObject{{"towards", QStringLiteral("d%1").arg(n - 1)}, {"rate", 0.05}});
+                break;
+            case 2:
+                d.insert("type", "AnalogDevice");
+                d.insert("readOnly", true);
+                d.insert("unit", "°C");
+                d.insert("sim", QJsonObject{{"wave", QJsonObject{{"min", -5}, {"max", 15}, {"period", 300 + n % 60}}}});
+                break;
+            case 3:
+                d.insert("type", "BinaryDevice");
+                d.insert("sim", QJsonObject{{"toggleEvery", 5 + n % 13}});
+                break;
+            case 4:
+                d.insert("type", "AnalogDevice");
+                d.insert("readOnly", true);
+                d.insert("readPrecision", 1);
+                d.insert("unit", "W");
+                d.insert("sim", QJsonObject{{"follow", QJsonObject{{"device", QStringLiteral("d%1").arg(n - 1)},
+                                                                   {"values", QJsonObject{{"0", 0}, {"1", 60}}}}}});
+                d.insert("visibleWhen", QJsonObject{{"device", QStringLiteral("d%1").arg(n - 1)}, {"equals", 1}});
+                break;
+            }
+            devices.append(d);
+        }
+        rooms.append(QJsonObject{{"id", QStringLiteral("room%1").arg(r)}, {"type", "DeviceGroup"},
+                                 {"name", QStringLiteral("Room %1").arg(r)}, {"children", devices}});
+    }
+    return QJsonObject{
+        {"name", "Benchmark house"},
+        {"controllers", QJsonArray{QJsonObject{{"id", "plc"}, {"name", "PLC"}}}},
+        {"screens", QJsonArray{QJsonObject{{"id", "home"}, {"type", "DeviceGroup"}, {"screen", "fixed"},
+                                           {"controller", "plc"}, {"children", rooms}}}},
+    };
+}
+
+QByteArray g_document;
+
+void writeCatalogue()
+{
+    g_document = QJsonDocument(generatedHouse()).toJson(QJsonDocument::Compact);
+    QFile house(QDir(g_dir->path()).filePath("house.json"));
+    house.open(QIODevice::WriteOnly);
+    house.write(g_document);
+    QFile catalogue(QDir(g_dir->path()).filePath("catalogue.json"));
+    catalogue.open(QIODevice::WriteOnly);
+    catalogue.write(QJsonDocument(QJsonObject{{"configurations", QJsonArray{QJsonObject{
+                                      {"id", kConfig}, {"label", "Bench"}, {"house", "house.json"}}}}})
+                        .toJson());
+}
+
+demo::DemoOptions options()
+{
+    demo::DemoOptions o;
+    o.dataDir = QDir(g_dir->path()).filePath("data");
+    o.catalogue = QDir(g_dir->path()).filePath("catalogue.json");
+    o.quietLog = true;
+    o.keychain = false;
+    return o;
+}
+
+void reportMedian(benchmark::State &state, std::vector<qint64> &ns)
+{
+    if (ns.empty()) return;
+    std::nth_element(ns.begin(), ns.begin() + ns.size() / 2, ns.end());
+    state.counters["median_us"] = double(ns[ns.size() / 2]) / 1000.0;
+}
+
+// Parse the document, build the house and compile its simulation.
+void BM_LoadHouse(benchmark::State &state)
+{
+    for (auto _ : state) {
+        const QJsonDocument doc = QJsonDocument::fromJson(g_document);
+        auto house = demo::House::fromJson(doc.object());
+        demo::Simulation simulation(*house);
+        benchmark::DoNotOptimize(simulation.ruleCount());
+    }
+    state.counters["devices"] = kDevices;
+}
+BENCHMARK(BM_LoadHouse)->Unit(benchmark::kMillisecond);
+
+// One host call answered in this thread, the way the channel handler answers it.
+void BM_CallDirect(benchmark::State &state)
+{
+    demo::DemoHostCore core(options());
+    core.engine().loadConfiguration(kConfig);
+    const QString method = state.range(0) == 0 ? QStringLiteral("controller::name") : QStringLiteral("translations::configP");
+    const QString args = state.range(0) == 0 ? QStringLiteral("plc") : QStringLiteral("Room [[n]]__:__7");
+    std::vector<qint64> ns;
+    ns.reserve(1 << 16);
+    QElapsedTimer t;
+    for (auto _ : state) {
+        t.start();
+        benchmark::DoNotOptimize(core.invokeLocal(method, args));
+        ns.push_back(t.nsecsElapsed());
+    }
+    reportMedian(state, ns);
+}
+BENCHMARK(BM_CallDirect)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// One host call through the embedded host: channel, queued hop to the host thread and back.
+void BM_CallEmbedded(benchmark::State &state)
+{
+    host::EmbeddedHost embedded([] {
+        auto core = std::make_unique<demo::DemoHostCore>(options());
+        core->engine().loadConfiguration(kConfig);
+        return core;
+    });
+    std::vector<qint64> ns;
+    ns.reserve(1 << 16);
+    QElapsedTimer t;
+    for (auto _ : state) {
+        t.start();
+        auto reply = embedded.channel()->invoke(QStringLiteral("controller::name"), host::Value(QStringLiteral("plc")));
+        while (!reply.isFinished()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        ns.push_back(t.nsecsElapsed());
+    }
+    reportMedian(state, ns);
+}
+BENCHMARK(BM_CallEmbedded)->Unit(benchmark::kMicrosecond);
+
+// One simulation tick of the whole house, 100 items watched, their reports built.
+void BM_Tick(benchmark::State &state)
+{
+    demo::DemoHostCore core(options());
+    demo::Engine &engine = core.engine();
+    engine.loadConfiguration(kConfig);
+    const int watched = int(state.range(0));
+    for (int i = 0; i < watched; ++i) engine.watch(QStringLiteral("d%1").arg(i * (kDevices / std::max(1, watched)) + 1));
+    std::vector<qint64> ns;
+    QElapsedTimer t;
+    for (auto _ : state) {
+        t.start();
+        engine.tick(1.0);
+        engine.flushNotifications();
+        ns.push_back(t.nsecsElapsed());
+    }
+    reportMedian(state, ns);
+    state.counters["rules"] = engine.simulation().ruleCount();
+}
+BENCHMARK(BM_Tick)->Arg(kWatched)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    g_dir = &dir;
+    writeCatalogue();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
