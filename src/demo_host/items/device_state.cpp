@@ -58,7 +58,7 @@ void writeAnalog(House &house, Item &item, const QString &text)
     const double v = std::clamp(roundToPrecision(requested, item.writePrecision), item.min, item.max);
     house.setSetpoint(item.id, v);
     // A device without a simulated reading shows what was written.
-    if (item.setting(QStringLiteral("sim")).isUndefined()) house.setValue(item.id, v);
+    if (!item.settings.contains(QLatin1String("sim"))) house.setValue(item.id, v);
 }
 
 void writeAutomatic(House &house, Item &item)
@@ -73,7 +73,7 @@ void writeAutomatic(House &house, Item &item)
         const double autoValue = numberSetting(item, QStringLiteral("autoSetpoint"), std::nan(""));
         if (!std::isnan(autoValue)) {
             house.setSetpoint(item.id, autoValue);
-            if (item.setting(QStringLiteral("sim")).isUndefined()) house.setValue(item.id, autoValue);
+            if (!item.settings.contains(QLatin1String("sim"))) house.setValue(item.id, autoValue);
         }
     }
     house.setAutomatic(item.id, true);

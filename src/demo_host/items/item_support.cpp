@@ -137,7 +137,7 @@ Item &deviceItem(House &house, const QString &id)
 const Item &itemOfType(const House &house, const QString &id, const QString &type)
 {
     const Item &item = house.item(id);
-    if (item.type != type) throw MethodError(QStringLiteral("Item %1 is not a %2").arg(id, type));
+    if (item.type != type) throw MethodError(QStringLiteral("Item %1 is not of type %2").arg(id, type));
     return item;
 }
 

@@ -20,10 +20,9 @@ const Item &tile(Engine &engine, const QString &id, const char *type)
 // An item id that the tile opens; it must name an item of the house.
 QString targetOf(const House &house, const Item &item)
 {
-    const QString target = textSetting(item, QStringLiteral("target"));
-    if (target.isEmpty()) return {};
-    (void)house.item(target);
-    return target;
+    if (item.target.isEmpty()) return {};
+    (void)house.item(item.target);
+    return item.target;
 }
 
 QJsonObject linkJson(const Item &item, const QJsonValue &v, int index)
