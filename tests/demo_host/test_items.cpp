@@ -553,6 +553,28 @@ private slots:
         QCOMPARE(h->call(u"alarms::count"_s, {u"alarmHistory"_s}), u"0"_s);
     }
 
+    // Alarms that come and go reach every watched tile that shows them, the history too.
+    void alarmTilesFollowTheirAlarms()
+    {
+        auto h = loaded();
+        QVERIFY(h);
+        for (const QString &tile : {u"alarmTile"_s, u"c1-AlarmHistoryManager"_s, u"houseAlarms"_s}) {
+            QVERIFY(h->call(u"listeners::addStateUpdateListener"_s, {tile}).isNull());
+            QVERIFY(!h->call(u"alarms::current"_s, {tile}).startsWith(u"__MC_Error__"_s));
+        }
+        QVERIFY(h->call(u"listeners::removeStateUpdateListener"_s, {u"houseAlarms"_s}).isNull());
+        h->settle();
+        h->inbound.clear();
+        demo::House &house = h->engine().house();
+        house.raiseAlarm(u"a2"_s, h->engine().nowMs());
+        QTRY_VERIFY_WITH_TIMEOUT(h->inboundOf(kNotify).contains(u"alarmTile__:__CHANGE"_s), 3000);
+        QCOMPARE(array(h->call(u"alarms::current"_s, {u"alarmTile"_s})).size(), 2);
+        house.clearAlarm(u"a1"_s, h->engine().nowMs());
+        QTRY_VERIFY_WITH_TIMEOUT(h->inboundOf(kNotify).contains(u"c1-AlarmHistoryManager__:__CHANGE"_s), 3000);
+        // Nobody watches the house tile any more.
+        QVERIFY(!h->inboundOf(kNotify).contains(u"houseAlarms__:__CHANGE"_s));
+    }
+
     void presets()
     {
         auto h = loaded();
@@ -589,6 +611,7 @@ private slots:
         QVERIFY(svg.startsWith(u"<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 200 100\""_s));
         QVERIFY2(svg.contains(u">20.5 °C</text>"_s), qPrintable(svg));
         QVERIFY(svg.contains(u">Room</text>"_s));
+        QVERIFY(svg.contains(u"<rect width=\"200\" height=\"100\" fill=\"#FFFFFF\"/>"_s));
 
         const QString png = h->call(u"advancedSchemaWidget::getCurrentPng"_s, {u"schema"_s, u"120"_s, u"60"_s});
         QImage image;

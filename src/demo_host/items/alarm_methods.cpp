@@ -7,7 +7,11 @@
 #include "demo_host/demo_host_core.h"
 #include "demo_host/engine.h"
 
+#include <QHash>
+#include <QTimer>
+
 #include <algorithm>
+#include <memory>
 
 namespace demo::items {
 
@@ -138,15 +142,63 @@ void tellAlarmTiles(House &house, const QString &controller)
             house.markChanged(item->id);
 }
 
+// The house reports an alarm that comes or goes under its manager's id only.
+// Tiles that show it under another id (a controller's tile on a screen, the
+// history) are compared with what they last read, once a second, while
+// someone watches them.
+class AlarmTileWatch {
+public:
+    explicit AlarmTileWatch(Engine &engine) : m_engine(engine), m_timer(&engine)
+    {
+        m_timer.setInterval(1000);
+        QObject::connect(&m_timer, &QTimer::timeout, &engine, [this] { check(); });
+    }
+
+    // A tile read its list; `list` is what it got.
+    void shown(const QString &id, const QString &list)
+    {
+        m_last.insert(id, list);
+        if (!m_timer.isActive()) m_timer.start();
+    }
+
+    void check()
+    {
+        House *house = m_engine.currentHouse();
+        for (auto it = m_last.begin(); it != m_last.end();) {
+            if (!house || !house->find(it.key()) || !m_engine.isWatched(it.key())) {
+                it = m_last.erase(it);
+                continue;
+            }
+            const QString now = alarmList(m_engine, tileScope(*house, it.key()));
+            if (now != it.value()) {
+                it.value() = now;
+                house->markChanged(it.key());
+            }
+            ++it;
+        }
+        if (m_last.isEmpty()) m_timer.stop();
+    }
+
+private:
+    Engine &m_engine;
+    QTimer m_timer;
+    QHash<QString, QString> m_last;
+};
+
 } // namespace
 
 void registerAlarmMethods(DemoHostCore &core, Engine &engine)
 {
+    auto watch = std::make_shared<AlarmTileWatch>(engine);
     core.add("alarms::count", [&engine](const Args &a) {
         const House &house = engine.house();
         return QString::number(alarmCount(house, managerScope(house, a[0])));
     });
-    core.add("alarms::current", [&engine](const Args &a) { return alarmList(engine, tileScope(engine.house(), a[0])); });
+    core.add("alarms::current", [&engine, watch](const Args &a) {
+        const QString list = alarmList(engine, tileScope(engine.house(), a[0]));
+        if (a[0] != kHouseAlarms && a[0] != kHouseHistory) watch->shown(a[0], list);
+        return list;
+    });
     core.add("alarms::isHistory", [&engine](const Args &a) {
         const Item &item = engine.house().item(a[0]);
         return boolText(isAlarmTile(item) && flagSetting(item, QStringLiteral("history"), false));

@@ -130,7 +130,9 @@ QString Schema::svg(const House &house, const std::function<QString(const QStrin
     QString out = QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 %1 %2\"%3%4>")
                       .arg(numberText(m_width), numberText(m_height), attr("width", m_width), attr("height", m_height));
     if (!m_background.isEmpty())
-        out += QStringLiteral("<rect width=\"100%\" height=\"100%\" fill=\"%1\"/>").arg(escaped(m_background));
+        // Whole numbers, not percentages: not every SVG renderer sizes those.
+        out += QStringLiteral("<rect") + attr("width", m_width) + attr("height", m_height)
+            + QStringLiteral(" fill=\"%1\"/>").arg(escaped(m_background));
     const auto paint = [](const SchemaShape &s) {
         return QStringLiteral(" fill=\"%1\" stroke=\"%2\" stroke-width=\"%3\"")
             .arg(s.fill.isEmpty() ? QStringLiteral("none") : escaped(s.fill),
