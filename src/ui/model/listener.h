@@ -69,14 +69,10 @@ private:
         [[nodiscard]] virtual bool same(const Target &other) const = 0;
     };
 
-    template <typename R, typename Invoke> static void invoke(Invoke &&invoke)
+    template <typename R> static constexpr void checkResult()
     {
-        if constexpr (std::is_void_v<R>) {
-            invoke();
-        } else {
-            static_assert(std::is_same_v<R, QCoro::Task<void>>, "a listener returns void or QCoro::Task<void>");
-            runDetached(invoke());
-        }
+        static_assert(std::is_void_v<R> || std::is_same_v<R, QCoro::Task<void>>,
+                      "a listener returns void or QCoro::Task<void>");
     }
 
     // A number that stays with one QObject for its whole life and is never
@@ -87,7 +83,10 @@ private:
         MethodTarget(QObject *o, Class *c, R (Class::*m)()) : guard(o), object(c), serial(serialOf(o)), method(m) {}
         void call() override
         {
-            if (guard) invoke<R>([this] { return (object->*method)(); });
+            checkResult<R>();
+            if (!guard) return;
+            if constexpr (std::is_void_v<R>) (object->*method)();
+            else runDetached((object->*method)());
         }
         [[nodiscard]] bool alive() const override { return !guard.isNull(); }
         [[nodiscard]] bool same(const Target &other) const override
@@ -105,7 +104,11 @@ private:
         FunctionTarget(QObject *owner, F f) : guard(owner), guarded(owner != nullptr), fn(std::move(f)) {}
         void call() override
         {
-            if (alive()) invoke<std::invoke_result_t<F &>>([this] { return fn(); });
+            using R = std::invoke_result_t<F &>;
+            checkResult<R>();
+            if (!alive()) return;
+            if constexpr (std::is_void_v<R>) fn();
+            else runDetached(fn());
         }
         [[nodiscard]] bool alive() const override { return !guarded || !guard.isNull(); }
         [[nodiscard]] bool same(const Target &other) const override { return &other == this; }
