@@ -33,31 +33,9 @@ ApplicationWindow {
         Component.onCompleted: makeRoot()
     }
 
-    // The one toast of the window.
-    Rectangle {
-        objectName: "toast"
-        visible: Toast.shown
-        z: 1000
-        color: Toast.background
-        radius: 4
-        anchors.horizontalCenter: parent.horizontalCenter
-        y: Toast.atTop ? 48 : parent.height - height - 48
-        width: Math.min(toastText.implicitWidth + 32, parent.width - 32)
-        height: toastText.implicitHeight + 20
-
-        Text {
-            id: toastText
-            anchors.centerIn: parent
-            width: Math.min(implicitWidth, window.width - 64)
-            wrapMode: Text.Wrap
-            horizontalAlignment: Text.AlignHCenter
-            color: Toast.foreground
-            text: Toast.text
-            font.pixelSize: AppStyle.fontSize(14)
-        }
-        MouseArea {
-            anchors.fill: parent
-            onClicked: Toast.dismiss()
-        }
+    // The one toast of the window, over pages and dialogs alike.
+    ToastView {
+        parent: window.Overlay.overlay
+        anchors.fill: parent
     }
 }

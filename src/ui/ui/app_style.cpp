@@ -39,11 +39,11 @@ QUrl AppStyle::launcherLogo() const
 
 double AppStyle::textScaleOffset() { return AppTheme::getTextStyleFactorOffset(); }
 
-QString AppStyle::okLabel() const { return TSU(QStringLiteral("OK")); }
-QString AppStyle::cancelLabel() const { return TSU(QStringLiteral("Cancel")); }
-QString AppStyle::menuLabel() const { return TS(QStringLiteral("Menu")); }
-QString AppStyle::amLabel() const { return TSU(QStringLiteral("AM")); }
-QString AppStyle::pmLabel() const { return TSU(QStringLiteral("PM")); }
+QString AppStyle::okLabel() const { return SystemLanguageMaterialLocalizations::okButtonLabel(); }
+QString AppStyle::cancelLabel() const { return SystemLanguageMaterialLocalizations::cancelButtonLabel(); }
+QString AppStyle::menuLabel() const { return SystemLanguageMaterialLocalizations::openAppDrawerTooltip(); }
+QString AppStyle::amLabel() const { return SystemLanguageMaterialLocalizations::anteMeridiemAbbreviation(); }
+QString AppStyle::pmLabel() const { return SystemLanguageMaterialLocalizations::postMeridiemAbbreviation(); }
 
 namespace {
 std::optional<QString> placeholderValue(const QVariant &p)

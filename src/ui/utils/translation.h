@@ -57,3 +57,15 @@ public:
 [[nodiscard]] QString TS(const QString &key, const std::optional<QString> &p = std::nullopt);
 // TS in upper case, for buttons and headings.
 [[nodiscard]] QString TSU(const QString &key, const std::optional<QString> &p = std::nullopt);
+
+// The labels the toolkit's own controls show (dialog buttons, time pickers,
+// the drawer button) in the application language; views read them through
+// AppStyle. Every other toolkit label keeps its English default.
+class SystemLanguageMaterialLocalizations {
+public:
+    [[nodiscard]] static QString okButtonLabel() { return TSU(QStringLiteral("OK")); }
+    [[nodiscard]] static QString cancelButtonLabel() { return TSU(QStringLiteral("Cancel")); }
+    [[nodiscard]] static QString openAppDrawerTooltip() { return TS(QStringLiteral("Menu")); }
+    [[nodiscard]] static QString anteMeridiemAbbreviation() { return TSU(QStringLiteral("AM")); }
+    [[nodiscard]] static QString postMeridiemAbbreviation() { return TSU(QStringLiteral("PM")); }
+};
