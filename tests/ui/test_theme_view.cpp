@@ -255,6 +255,9 @@ private slots:
         QVERIFY(dialog);
         QVERIFY(ConfigTheme::applyDialogTheme(dialog));
         QCOMPARE(QQmlProperty::read(dialog, u"Material.theme"_s, qmlContext(dialog)).toInt(), base == u"LIGHT"_s ? 0 : 1);
+        // Toggles in dialogs take the base theme's accent, whatever the window's.
+        QCOMPARE(QQmlProperty::read(dialog, u"Material.accent"_s, qmlContext(dialog)).value<QColor>(),
+                 base == u"LIGHT"_s ? QColor(0, 0, 0, 138) : QColor(255, 255, 255, 138));
         QMetaObject::invokeMethod(dialog, "open");
         QTRY_VERIFY(dialog->property("opened").toBool());
         QVERIFY(w->grabWindow().save(shotPath(shot + u"_dialog.png"_s)));

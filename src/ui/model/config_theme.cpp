@@ -1,6 +1,7 @@
 #include "config_theme.h"
 
 #include "model/app_brand.h"
+#include "ui/app_theme.h"
 #include "utils/log.h"
 #include "utils/mc.h"
 #include "utils/ui_utils.h"
@@ -27,13 +28,15 @@ struct EmitChanged {
 // can be written on objects made outside QML files that import it.
 QQmlContext *materialContext(QQmlEngine *engine)
 {
-    static QHash<QQmlEngine *, QPointer<QObject>> anchors;
-    QPointer<QObject> &anchor = anchors[engine];
+    // One per engine, owned by it.
+    static const char *kName = "veltranoMaterialContext";
+    auto *anchor = engine->findChild<QObject *>(QLatin1String(kName), Qt::FindDirectChildrenOnly);
     if (!anchor) {
         QQmlComponent component(engine);
         component.setData("import QtQuick.Controls.Material\nimport QtQml\nQtObject {}", QUrl());
         anchor = component.create();
         if (!anchor) return nullptr;
+        anchor->setObjectName(QLatin1String(kName));
         anchor->setParent(engine);
     }
     return qmlContext(anchor);
@@ -120,7 +123,12 @@ bool ConfigTheme::apply(QObject *view)
     if (!context) return false;
     QQmlProperty theme(view, QStringLiteral("Material.theme"), context);
     // Material.Light is 0, Material.Dark 1.
-    return theme.isValid() && theme.write(isLight() ? 0 : 1);
+    if (!theme.isValid() || !theme.write(isLight() ? 0 : 1)) return false;
+    // Toggles and accents of the base theme, which the window's may not be.
+    const BaseTheme base = isLight() ? AppTheme::getLightAppTheme() : AppTheme::getDarkAppTheme();
+    QQmlProperty(view, QStringLiteral("Material.accent"), context).write(base.accentColor);
+    QQmlProperty(view, QStringLiteral("Material.primary"), context).write(base.primaryColor);
+    return true;
 }
 
 void ConfigTheme::resetForTest()
