@@ -32,7 +32,7 @@ BaseTheme AppStyle::rootTheme() const { return AppTheme::getAppTheme().scaled(te
 QUrl AppStyle::launcherLogo() const
 {
     const QString resource = QStringLiteral(":/") + AppBrand::launcherLogo();
-    // Until every brand has its drawing, fall back to our own logo.
+    // A missing drawing shows our own logo rather than an empty launcher.
     if (!QFile::exists(resource)) return QUrl(QStringLiteral("qrc:/assets/veltrano-logo-vertical.svg"));
     return QUrl(QStringLiteral("qrc") + resource);
 }
