@@ -109,6 +109,15 @@ private slots:
         row("hidden for good", u"topologyItem::visible"_s, {u"hidden"_s}, u"false"_s);
         row("visible", u"topologyItem::visible"_s, {u"lamp"_s}, u"true"_s);
         row("unknown item", u"topologyItem::type"_s, {u"nowhere"_s}, err(u"Unknown item nowhere"_s));
+        // The licence agreement is shown by a PDF tile under the id "eula".
+        row("eula type", u"topologyItem::type"_s, {u"eula"_s}, u"PdfWidget"_s);
+        row("eula is no group", u"topologyItem::instanceof"_s, {u"eula"_s, u"eu.veltrano.devices.DeviceGroup"_s}, u"false"_s);
+        row("eula is a tile", u"topologyItem::instanceof"_s, {u"eula"_s, u"eu.veltrano.widgets.Widget"_s}, u"true"_s);
+        row("eula visibility", u"topologyItem::hasDynamicVisibility"_s, {u"eula"_s}, u"false"_s);
+        row("eula visible", u"topologyItem::visible"_s, {u"eula"_s}, u"true"_s);
+        row("eula name", u"topologyItem::name"_s, {u"eula"_s}, u"Licence"_s);
+        row("eula document", u"pdfWidget::document"_s, {u"eula"_s}, u"doc"_s);
+        row("eula size", u"topologyItem::size"_s, {u"eula"_s}, u"FIT_TO_SCREEN"_s);
         // group, groupOrWidget, shortcut, info
         row("no back button", u"group::backButton"_s, {u"room"_s}, u"false"_s);
         row("back button", u"group::backButton"_s, {u"main"_s}, u"true"_s);
@@ -242,6 +251,11 @@ private slots:
         row("header background", u"headerWidget::backgroundColor"_s, {u"hdr"_s}, u"#102030"_s);
         row("header text colour", u"headerWidget::textColor"_s, {u"hdr"_s}, u"#FFFFFF"_s);
         row("no header target", u"headerWidget::target"_s, {u"hiddenHdr"_s}, QString());
+        // A group's header line is a header tile asked with the group's id.
+        row("group header target", u"headerWidget::target"_s, {u"room"_s}, u"float"_s);
+        row("group header background", u"headerWidget::backgroundColor"_s, {u"room"_s}, u"#334455"_s);
+        row("group header text colour", u"headerWidget::textColor"_s, {u"room"_s}, QString());
+        row("tile header", u"headerWidget::target"_s, {u"presets"_s}, QString());
         row("navigation target", u"navigationWidget::target"_s, {u"nav"_s}, u"float"_s);
         row("navigation title", u"navigationWidget::title"_s, {u"nav"_s}, u"Go"_s);
         row("links", u"linksWidget::links"_s, {u"links"_s},

@@ -295,6 +295,10 @@ private slots:
             if (item->kind == demo::ItemKind::Shortcut) a.need(u"shortcut::target"_s, {item->id});
             if (item->isDevice()) askDevice(a, *item);
             if (item->isWidget()) askWidget(a, *item);
+            // Groups and tiles with a header line are asked for it with their own id.
+            if (item->setting(u"showHeader"_s).toBool())
+                for (const QString &m : {u"headerWidget::target"_s, u"headerWidget::backgroundColor"_s, u"headerWidget::textColor"_s})
+                    a.ask(m, {item->id});
             // Every icon, of the item and of its states, can be drawn.
             QStringList icons{item->icon};
             for (const demo::StateDef &s : item->states) icons.append(s.icon);
@@ -315,6 +319,10 @@ private slots:
                     if (!house.find(manager)) a.fail(manager + u" is missing"_s);
         }
 
+        // The launcher shows the licence agreement as the tile "eula".
+        if (!h.call(u"config::eulaResource"_s).isEmpty())
+            for (const QString &m : {u"topologyItem::type"_s, u"topologyItem::hasDynamicVisibility"_s, u"topologyItem::size"_s})
+                a.need(m, {u"eula"_s});
         const QString eula = h.call(u"config::eulaResource"_s);
         if (demoHouse && !eula.isEmpty()) {
             QFile file(a.need(u"resources::getFile"_s, {eula}));

@@ -41,7 +41,7 @@ void registerDeviceMethods(DemoHostCore &core, Engine &engine)
         return boolText(item.isDevice() && item.automatable);
     });
     // Asked for widgets too (the clock tile).
-    core.add("device::readOnly", [&engine](const Args &a) { return boolText(engine.house().item(a[0]).readOnly); });
+    core.add("device::readOnly", [&engine](const Args &a) { return boolText(anyItem(engine.house(), a[0]).readOnly); });
     core.add("device::value", [&engine](const Args &a) {
         const House &house = engine.house();
         return valueText(house, house.item(a[0]));
@@ -67,7 +67,7 @@ void registerDeviceMethods(DemoHostCore &core, Engine &engine)
         return boolText(!engine.connectionProblem());
     });
     core.add("device::widgetStyle", [&engine](const Args &a) {
-        const Item &item = engine.house().item(a[0]);
+        const Item &item = anyItem(engine.house(), a[0]);
         return boolText(item.isDevice() && flagSetting(item, QStringLiteral("widgetStyle"), defaultWidgetStyle(item)));
     });
     // Reading a device again from its controller: the demo has it at hand, so

@@ -91,64 +91,64 @@ void registerHouseMethods(DemoHostCore &core, Engine &engine)
     });
 
     // Facts of any item.
-    core.add("topologyItem::type", [&engine](const Args &a) { return engine.house().item(a[0]).type; });
+    core.add("topologyItem::type", [&engine](const Args &a) { return anyItem(engine.house(), a[0]).type; });
     core.add("topologyItem::instanceof", [&engine](const Args &a) {
-        const Item &item = engine.house().item(a[0]);
+        const Item &item = anyItem(engine.house(), a[0]);
         bool known = false;
         const ItemKind kind = kindOfClass(a[1], &known);
         return boolText(known && item.kind == kind);
     });
     core.add("topologyItem::name", [&engine](const Args &a) {
         const House &house = engine.house();
-        const Item &item = house.item(a[0]);
+        const Item &item = anyItem(house, a[0]);
         if (item.name.isEmpty() && item.kind == ItemKind::Shortcut)
             if (const Item *target = house.find(item.target)) return target->name;
         return item.name;
     });
     core.add("topologyItem::icon", [&engine](const Args &a) {
-        const Item &item = engine.house().item(a[0]);
+        const Item &item = anyItem(engine.house(), a[0]);
         if (const StateDef *s = currentState(item); s && !s->icon.isEmpty()) return s->icon;
         return orNull(item.icon);
     });
     core.add("topologyItem::color", [&engine](const Args &a) {
-        const Item &item = engine.house().item(a[0]);
+        const Item &item = anyItem(engine.house(), a[0]);
         if (const StateDef *s = currentState(item); s && !s->color.isEmpty()) return s->color;
         return orNull(item.color);
     });
     core.add("topologyItem::controller", [&engine](const Args &a) {
-        return orNull(engine.house().item(a[0]).controller);
+        return orNull(anyItem(engine.house(), a[0]).controller);
     });
     core.add("topologyItem::buttonWidth", [&engine](const Args &a) {
-        const Item &item = engine.house().item(a[0]);
+        const Item &item = anyItem(engine.house(), a[0]);
         return QString::number(qMax(1, qRound(numberSetting(item, QStringLiteral("buttonWidth"), 1))));
     });
     core.add("topologyItem::iconPosition", [&engine](const Args &a) {
-        return textSetting(engine.house().item(a[0]), QStringLiteral("iconPosition"), QStringLiteral("TOP"));
+        return textSetting(anyItem(engine.house(), a[0]), QStringLiteral("iconPosition"), QStringLiteral("TOP"));
     });
     core.add("topologyItem::showName", [&engine](const Args &a) {
-        return boolText(flagSetting(engine.house().item(a[0]), QStringLiteral("showName"), true));
+        return boolText(flagSetting(anyItem(engine.house(), a[0]), QStringLiteral("showName"), true));
     });
     core.add("topologyItem::size", [&engine](const Args &a) {
-        return textSetting(engine.house().item(a[0]), QStringLiteral("size"), QStringLiteral("DEFAULT"));
+        return textSetting(anyItem(engine.house(), a[0]), QStringLiteral("size"), QStringLiteral("DEFAULT"));
     });
     core.add("topologyItem::guiType", [&engine](const Args &a) {
-        const Item &item = engine.house().item(a[0]);
+        const Item &item = anyItem(engine.house(), a[0]);
         const QString fallback = deviceKind(item) == DeviceKind::Thermostat ? QStringLiteral("THERMOSTAT_DEFAULT") : QString();
         return orNull(textSetting(item, QStringLiteral("guiType"), fallback));
     });
     core.add("topologyItem::hasDynamicVisibility", [&engine](const Args &a) {
-        return boolText(engine.house().item(a[0]).hasDynamicVisibility());
+        return boolText(anyItem(engine.house(), a[0]).hasDynamicVisibility());
     });
     core.add("topologyItem::dynamicallyVisible", [&engine](const Args &a) {
         const House &house = engine.house();
-        return boolText(house.isDynamicallyVisible(house.item(a[0])));
+        return boolText(house.isDynamicallyVisible(anyItem(house, a[0])));
     });
     core.add("topologyItem::staticallyVisible", [&engine](const Args &a) {
-        return boolText(staticallyVisible(engine.house().item(a[0])));
+        return boolText(staticallyVisible(anyItem(engine.house(), a[0])));
     });
     core.add("topologyItem::visible", [&engine](const Args &a) {
         const House &house = engine.house();
-        return boolText(house.isVisible(house.item(a[0])));
+        return boolText(house.isVisible(anyItem(house, a[0])));
     });
 
     // Group options.
@@ -175,7 +175,7 @@ void registerHouseMethods(DemoHostCore &core, Engine &engine)
         return orNull(textSetting(groupItem(engine.house(), a[0]), QStringLiteral("backgroundColor")));
     });
     core.add("groupOrWidget::showHeader", [&engine](const Args &a) {
-        return boolText(flagSetting(engine.house().item(a[0]), QStringLiteral("showHeader"), false));
+        return boolText(flagSetting(anyItem(engine.house(), a[0]), QStringLiteral("showHeader"), false));
     });
 
     core.add("shortcut::target", [&engine](const Args &a) {
@@ -184,7 +184,7 @@ void registerHouseMethods(DemoHostCore &core, Engine &engine)
         return item.target;
     });
 
-    core.add("info::name", [&engine](const Args &a) { return engine.house().item(a[0]).name; });
+    core.add("info::name", [&engine](const Args &a) { return anyItem(engine.house(), a[0]).name; });
     // The factory password of a controller, to tell whether the user changed it.
     core.add("info::password", [&engine](const Args &a) {
         const Controller *c = engine.house().controller(a[0]);

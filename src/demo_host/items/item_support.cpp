@@ -113,6 +113,27 @@ bool parseFlag(const QString &text, const QString &what)
     throw MethodError(QStringLiteral("%1 must be true or false, not %2").arg(what, text));
 }
 
+const Item &anyItem(const House &house, const QString &id)
+{
+    if (id == QLatin1String("eula") && !house.find(id)) {
+        const QString resource = house.eula().value(QLatin1String("resource")).toString();
+        if (!resource.isEmpty()) {
+            // Rebuilt on each use: the loaded house may have changed since.
+            static thread_local Item eula;
+            eula = Item();
+            eula.id = id;
+            eula.kind = ItemKind::Widget;
+            eula.type = QStringLiteral("PdfWidget");
+            eula.name = house.eula().value(QLatin1String("description")).toString();
+            eula.readOnly = true;
+            eula.settings.insert(QStringLiteral("document"), resource);
+            eula.settings.insert(QStringLiteral("size"), QStringLiteral("FIT_TO_SCREEN"));
+            return eula;
+        }
+    }
+    return house.item(id);
+}
+
 const Item &groupItem(const House &house, const QString &id)
 {
     const Item &item = house.item(id);

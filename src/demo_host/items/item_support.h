@@ -56,6 +56,10 @@ enum class DeviceKind {
 // "true" or "false"; MethodError for anything else.
 [[nodiscard]] bool parseFlag(const QString &text, const QString &what);
 
+// The item of an id, or of the pseudo id "eula" (the licence agreement, shown
+// by a PDF tile) when the house has one; MethodError "Unknown item" otherwise.
+[[nodiscard]] const Item &anyItem(const House &house, const QString &id);
+
 // The item, which must be a group / device / widget; MethodError otherwise.
 [[nodiscard]] const Item &groupItem(const House &house, const QString &id);
 [[nodiscard]] const Item &deviceItem(const House &house, const QString &id);

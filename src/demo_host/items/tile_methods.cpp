@@ -14,7 +14,10 @@ namespace {
 
 const Item &tile(Engine &engine, const QString &id, const char *type)
 {
-    return itemOfType(engine.house(), id, QLatin1String(type));
+    const Item &item = anyItem(engine.house(), id);
+    if (item.type != QLatin1String(type))
+        throw MethodError(QStringLiteral("Item %1 is not of type %2").arg(id, QLatin1String(type)));
+    return item;
 }
 
 // An item id that the tile opens; it must name an item of the house.
@@ -44,14 +47,26 @@ QJsonObject linkJson(const Item &item, const QJsonValue &v, int index)
 
 void registerTileMethods(DemoHostCore &core, Engine &engine)
 {
+    // A header stands above a group or tile with "showHeader" too, asked with
+    // that item's id: its own settings are then the "header…" ones.
+    const auto headerSetting = [&engine](const QString &id, const QString &key) {
+        const Item &item = anyItem(engine.house(), id);
+        if (item.type == QLatin1String("HeaderWidget")) return textSetting(item, key);
+        return textSetting(item, QStringLiteral("header") + key.at(0).toUpper() + key.mid(1));
+    };
     core.add("headerWidget::target", [&engine](const Args &a) {
-        return orNull(targetOf(engine.house(), tile(engine, a[0], "HeaderWidget")));
+        const House &house = engine.house();
+        const Item &item = anyItem(house, a[0]);
+        if (item.type == QLatin1String("HeaderWidget")) return orNull(targetOf(house, item));
+        const QString target = textSetting(item, QStringLiteral("headerTarget"));
+        if (!target.isEmpty()) (void)house.item(target);
+        return orNull(target);
     });
-    core.add("headerWidget::backgroundColor", [&engine](const Args &a) {
-        return orNull(textSetting(tile(engine, a[0], "HeaderWidget"), QStringLiteral("backgroundColor")));
+    core.add("headerWidget::backgroundColor", [headerSetting](const Args &a) {
+        return orNull(headerSetting(a[0], QStringLiteral("backgroundColor")));
     });
-    core.add("headerWidget::textColor", [&engine](const Args &a) {
-        return orNull(textSetting(tile(engine, a[0], "HeaderWidget"), QStringLiteral("textColor")));
+    core.add("headerWidget::textColor", [headerSetting](const Args &a) {
+        return orNull(headerSetting(a[0], QStringLiteral("textColor")));
     });
 
     core.add("navigationWidget::target", [&engine](const Args &a) {
