@@ -118,6 +118,12 @@ private slots:
         row("eula name", u"topologyItem::name"_s, {u"eula"_s}, u"Licence"_s);
         row("eula document", u"pdfWidget::document"_s, {u"eula"_s}, u"doc"_s);
         row("eula size", u"topologyItem::size"_s, {u"eula"_s}, u"FIT_TO_SCREEN"_s);
+        // A link's button asks about the link under its uid.
+        row("link name", u"topologyItem::name"_s, {u"a"_s}, u"A"_s);
+        row("link icon", u"topologyItem::icon"_s, {u"a"_s}, u"info"_s);
+        row("link is no group", u"topologyItem::instanceof"_s, {u"links-1"_s, u"eu.veltrano.devices.DeviceGroup"_s}, u"false"_s);
+        row("link is writable", u"device::readOnly"_s, {u"links-1"_s}, u"false"_s);
+        row("link has no value", u"device::value"_s, {u"a"_s}, QString());
         // group, groupOrWidget, shortcut, info
         row("no back button", u"group::backButton"_s, {u"room"_s}, u"false"_s);
         row("back button", u"group::backButton"_s, {u"main"_s}, u"true"_s);

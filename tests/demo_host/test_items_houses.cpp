@@ -184,6 +184,10 @@ void askWidget(Asker &a, const demo::Item &item)
     } else if (type == u"LinksWidget"_s) {
         const QJsonArray links = QJsonDocument::fromJson(a.need(u"linksWidget::links"_s, {id}).toUtf8()).array();
         if (links.isEmpty()) a.fail(id + u" has no links"_s);
+        // What the button of each link asks.
+        for (const QJsonValue &link : links)
+            for (const QString &m : {u"topologyItem::instanceof"_s, u"device::readOnly"_s, u"topologyItem::type"_s, u"device::value"_s})
+                a.ask(m, {link.toObject().value("uid").toString(), u"eu.veltrano.devices.DeviceGroup"_s});
     } else if (type == u"ClockWidget"_s) {
         bool ok = false;
         a.need(u"clockWidget::getMillis"_s, {id}).toLongLong(&ok);

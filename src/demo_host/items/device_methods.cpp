@@ -37,16 +37,16 @@ bool defaultWidgetStyle(const Item &item)
 void registerDeviceMethods(DemoHostCore &core, Engine &engine)
 {
     core.add("device::automatable", [&engine](const Args &a) {
-        const Item &item = engine.house().item(a[0]);
+        const Item &item = anyItem(engine.house(), a[0]);
         return boolText(item.isDevice() && item.automatable);
     });
     // Asked for widgets too (the clock tile).
     core.add("device::readOnly", [&engine](const Args &a) { return boolText(anyItem(engine.house(), a[0]).readOnly); });
     core.add("device::value", [&engine](const Args &a) {
         const House &house = engine.house();
-        return valueText(house, house.item(a[0]));
+        return valueText(house, anyItem(house, a[0]));
     });
-    core.add("device::rawValue", [&engine](const Args &a) { return rawValueText(engine.house().item(a[0])); });
+    core.add("device::rawValue", [&engine](const Args &a) { return rawValueText(anyItem(engine.house(), a[0])); });
     core.add("device::setpointRawValue", [&engine](const Args &a) {
         const Item &item = deviceItem(engine.house(), a[0]);
         switch (deviceKind(item)) {

@@ -113,6 +113,33 @@ bool parseFlag(const QString &text, const QString &what)
     throw MethodError(QStringLiteral("%1 must be true or false, not %2").arg(what, text));
 }
 
+// A link of a links tile, asked about by the button that shows it (under the
+// link's uid): a plain item with the link's name, icon and colour.
+const Item *linkItem(const House &house, const QString &id)
+{
+    for (const Item *tile : house.items()) {
+        if (tile->type != QLatin1String("LinksWidget")) continue;
+        const QJsonArray links = tile->setting(QStringLiteral("links")).toArray();
+        for (int i = 0; i < links.size(); ++i) {
+            const QJsonObject o = links[i].toObject();
+            QString uid = o.value(QLatin1String("uid")).toString();
+            if (uid.isEmpty()) uid = tile->id + u'-' + QString::number(i);
+            if (uid != id) continue;
+            static thread_local Item link;
+            link = Item();
+            link.id = id;
+            link.type = QStringLiteral("Link");
+            link.name = o.value(QLatin1String("name")).toString();
+            link.icon = o.value(QLatin1String("icon")).toString();
+            link.color = o.value(QLatin1String("color")).toString();
+            link.controller = tile->controller;
+            link.parent = tile->id;
+            return &link;
+        }
+    }
+    return nullptr;
+}
+
 const Item &anyItem(const House &house, const QString &id)
 {
     if (id == QLatin1String("eula") && !house.find(id)) {
@@ -131,6 +158,8 @@ const Item &anyItem(const House &house, const QString &id)
             return eula;
         }
     }
+    if (!house.find(id))
+        if (const Item *link = linkItem(house, id)) return *link;
     return house.item(id);
 }
 

@@ -56,8 +56,9 @@ enum class DeviceKind {
 // "true" or "false"; MethodError for anything else.
 [[nodiscard]] bool parseFlag(const QString &text, const QString &what);
 
-// The item of an id, or of the pseudo id "eula" (the licence agreement, shown
-// by a PDF tile) when the house has one; MethodError "Unknown item" otherwise.
+// The item of an id; also the pseudo id "eula" (the licence agreement, shown
+// by a PDF tile) when the house has one, and the uid of a link of a links
+// tile (its button asks about it). MethodError "Unknown item" otherwise.
 [[nodiscard]] const Item &anyItem(const House &house, const QString &id);
 
 // The item, which must be a group / device / widget; MethodError otherwise.
