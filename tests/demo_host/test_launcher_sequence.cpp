@@ -7,6 +7,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QTimer>
 #include <QMutex>
 #include <QTest>
@@ -17,8 +19,9 @@ namespace {
 const QString kTest = u"C-TEST-0000-0001"_s;
 const QString kPassword = u"Pl4nt-Room-77"_s;
 
-// Every diagnostic line of the process while a test runs.
+// Every diagnostic line of the process while a test runs, and the warnings among them.
 QStringList g_messages;
+QStringList g_warnings;
 QMutex g_mutex;
 QtMessageHandler g_previous = nullptr;
 void collect(QtMsgType type, const QMessageLogContext &context, const QString &text)
@@ -26,6 +29,7 @@ void collect(QtMsgType type, const QMessageLogContext &context, const QString &t
     {
         QMutexLocker lock(&g_mutex);
         g_messages.append(text);
+        if (type != QtDebugMsg && type != QtInfoMsg) g_warnings.append(text);
     }
     if (g_previous) g_previous(type, context, text);
 }
@@ -224,6 +228,80 @@ private slots:
         DemoHarness h(o);
         QCOMPARE(h.call(u"config::loadFromCloud"_s, {kTest}), u"true"_s);
         QCOMPARE(h.call(u"pairing::reactivate"_s, {u"true"_s}), status);
+    }
+
+    // Every served demo goes through the launcher's host calls without an error
+    // answer or a warning of the core.
+    void everyDemoConfigurationLoads_data()
+    {
+        QTest::addColumn<QString>("id");
+        for (const char *id : {"C-DEMO-VELT-R001", "C-DEMO-VELT-R002", "C-DEMO-VELT-R003", "C-DEMO-BRIS-KO01", "C-DEMO-KETL-A001",
+                               "C-DEMO-QUEN-LOR1", "C-DEMO-DRAV-O001", "C-DEMO-KORV-0001", "C-1234-ABCD-5678", "C-TWO0-PLCS-0001",
+                               "C-SIEM-ENS0-0001", "C-NOEU-LA00-0001", "C-UPDA-TE00-0001"})
+            QTest::newRow(id) << QString::fromLatin1(id);
+    }
+    void everyDemoConfigurationLoads()
+    {
+        QFETCH(QString, id);
+        QTemporaryDir dir;
+        demo::DemoOptions o = DemoHarness::testOptions(dir.path());
+        o.catalogue.clear(); // the compiled-in one
+        DemoHarness h(o);
+        const qsizetype before = [] {
+            QMutexLocker lock(&g_mutex);
+            return g_warnings.size();
+        }();
+        QStringList answers;
+        auto ask = [&](const QString &method, const QStringList &args = {}) {
+            const QString a = h.call(method, args);
+            answers.append(method + u" -> "_s + a);
+            return a;
+        };
+        QCOMPARE(ask(u"config::loadFromCloud"_s, {id}), u"true"_s);
+        ask(u"customer::name"_s);
+        const QJsonArray controllers = QJsonDocument::fromJson(ask(u"config::controllers"_s).toUtf8()).array();
+        QVERIFY(!controllers.isEmpty());
+        ask(u"config::hasEula"_s);
+        ask(u"config::needsEulaAccepted"_s);
+        ask(u"config::eulaResource"_s);
+        for (const QJsonValue &v : controllers) {
+            // The launcher's choice for a controller page, from what it allows.
+            const QString c = v.toString();
+            const bool demo = ask(u"controller::demoAvailable"_s, {c}) == u"true"_s;
+            const bool local = !demo && ask(u"controller::localAvailable"_s, {c}) == u"true"_s;
+            const bool cloud = !demo && ask(u"controller::veltranoCloudAvailable"_s, {c}) == u"true"_s;
+            const bool siemens = !demo && ask(u"controller::siemensCloudAvailable"_s, {c}) == u"true"_s;
+            for (const char *m : {"controller::name", "controller::host", "controller::port", "controller::hubId"})
+                ask(QString::fromLatin1(m), {c});
+            if (local) {
+                ask(u"controller::setHost"_s, {c, ask(u"controller::host"_s, {c})});
+                ask(u"controller::setPort"_s, {c, ask(u"controller::port"_s, {c})});
+                ask(u"controller::setPassword"_s, {c, u"Demo-1234"_s});
+            }
+            if (cloud) ask(u"controller::setHubId"_s, {c, ask(u"controller::hubId"_s, {c})});
+            const bool localDone = demo || local;
+            const bool cloudDone = !demo && (siemens || (cloud && !ask(u"controller::hubId"_s, {c}).isEmpty()));
+            if (!localDone && !cloudDone) {
+                ask(u"controller::skip"_s, {c});
+                continue;
+            }
+            ask(u"controller::setConnectionSelection"_s, {c, localDone && cloudDone ? u"BOTH"_s : localDone ? u"DIRECT"_s : u"CLOUD"_s});
+            if (cloudDone) ask(u"controller::setCloudType"_s, {c, siemens ? u"SIEMENS"_s : u"VELTRANO"_s});
+            ask(u"controller::setAutomaticConnectionType"_s, {c, localDone && cloudDone ? u"true"_s : u"false"_s});
+            QCOMPARE(ask(u"pairing::fetchController"_s, {c}), u"OK"_s);
+        }
+        QCOMPARE(ask(u"pairing::fetchAllControllers"_s), u"true"_s);
+        QCOMPARE(ask(u"pairing::reactivate"_s, {u"false"_s}), u"PAIRED"_s);
+        QCOMPARE(ask(u"pollers::disableDevices"_s), u"true"_s);
+        for (const char *m : {"controllers::reloadConnectionType", "pollers::start", "pollers::startListening", "theme::baseStyle",
+                              "theme::backgroundColor", "theme::screenTabs", "controllers::showSettings", "controllers::initializedUrls"})
+            ask(QString::fromLatin1(m));
+        ask(u"controllers::connectionStatus"_s, {u"true"_s});
+        for (int i = 0; i < 30; ++i) h.engine().tick();
+        h.settle();
+        for (const QString &a : std::as_const(answers)) QVERIFY2(!a.contains(u"__MC_Error__"_s), qPrintable(a));
+        QMutexLocker lock(&g_mutex);
+        QCOMPARE(g_warnings.mid(before), QStringList());
     }
 
     void passwordsReachNoLogAndNoPlainFile()
