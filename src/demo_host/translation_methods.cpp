@@ -4,6 +4,8 @@
 #include "engine.h"
 #include "modules.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -39,14 +41,24 @@ QJsonValue entry(const QString &code)
 QString json(const QJsonArray &a) { return QString::fromUtf8(QJsonDocument(a).toJson(QJsonDocument::Compact)); }
 
 // The English keys are the texts, except for a few names the user interface shows as they are.
+// A language's table is the union of its files, one per area of the user interface.
 QJsonObject appTable(const QString &language)
 {
-    QFile file(QStringLiteral(":/demo_host/translations_%1.json").arg(language));
-    if (!file.open(QIODevice::ReadOnly)) {
-        qCWarning(lcDemoHost) << "No translation table for language" << language;
-        return {};
+    QJsonObject table;
+    QDirIterator files(QStringLiteral(":/demo_host/translations/") + language, {QStringLiteral("*.json")}, QDir::Files);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        QJsonParseError error{};
+        const QJsonDocument doc = file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll(), &error) : QJsonDocument();
+        if (!doc.isObject()) {
+            qCWarning(lcDemoHost) << "Unreadable translation file" << file.fileName() << error.errorString();
+            continue;
+        }
+        const QJsonObject part = doc.object();
+        for (auto it = part.begin(); it != part.end(); ++it) table.insert(it.key(), it.value());
     }
-    return QJsonDocument::fromJson(file.readAll()).object();
+    if (table.isEmpty()) qCWarning(lcDemoHost) << "No translation table for language" << language;
+    return table;
 }
 
 // Replaces the first "[[name]]" placeholder by `value` taken literally, or appends it.
