@@ -1,0 +1,78 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Veltrano
+
+// The menu button at the end of a configuration card: three vertical dots that
+// open the configuration's actions (ConfigMenu decides which and runs them).
+ToolButton {
+    id: button
+
+    // The configuration on this card ("C-..."), and the user's name for it (null: none).
+    property string configId
+    property var label: null
+
+    objectName: "configMenuButton"
+    implicitWidth: 48
+    implicitHeight: 48
+    onClicked: menu.open()
+
+    contentItem: Text {
+        objectName: "configMenuIcon"
+        text: Icons.text("more_vert")
+        font.family: Icons.materialFamily
+        font.pixelSize: 24
+        color: ConfigMenu.iconColor
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+    }
+
+    Menu {
+        id: menu
+
+        objectName: "configMenu"
+        y: button.height
+        // The entries are read when the menu opens: the language may have changed since.
+        property var entries: []
+        onAboutToShow: entries = ConfigMenu.menuEntries(button.configId)
+
+        background: Rectangle {
+            implicitWidth: 200
+            color: menu.Material.dialogColor
+            radius: 2
+        }
+
+        Repeater {
+            model: menu.entries
+
+            MenuItem {
+                id: item
+
+                required property var modelData
+
+                objectName: "configMenu_" + modelData.id
+                height: 48
+                onTriggered: ConfigMenu.choose(button, modelData.id, button.configId, button.label)
+
+                contentItem: Row {
+                    spacing: 16
+                    leftPadding: 4
+
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: Icons.text(item.modelData.icon)
+                        font.family: Icons.materialFamily
+                        font.pixelSize: 24
+                        color: ConfigMenu.iconColor
+                    }
+                    Label {
+                        objectName: "configMenuCaption"
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: item.modelData.caption
+                        font.pixelSize: AppStyle.fontSize(16)
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,118 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Veltrano
+
+// The view of a MenuDialog: its title, message or text field, a linear
+// progress bar while it is busy and its buttons. Every press goes back to the
+// controller, which decides what happens.
+Dialog {
+    id: dialog
+
+    required property MenuDialog controller
+
+    objectName: "menuDialog"
+    modal: true
+    // Back closes it; a tap outside does not, so a running action is not cut short.
+    closePolicy: Popup.CloseOnEscape
+    anchors.centerIn: parent
+    title: controller.title
+    width: Math.min(Math.max(implicitWidth, 280), Math.max(0, (parent ? parent.width : 400) - 80))
+    height: Math.min(implicitHeight, Math.max(0, (parent ? parent.height : 600) - 80))
+    onClosed: controller.dismissed()
+
+    // A plain surface: the style's elevation effect is not drawn by every renderer.
+    background: Rectangle {
+        color: dialog.Material.dialogColor
+        radius: 2
+    }
+
+    Column {
+        id: content
+
+        anchors.fill: parent
+        spacing: 16
+
+        ProgressBar {
+            objectName: "dialogProgress"
+            width: parent.width
+            indeterminate: true
+            visible: dialog.controller.busy
+        }
+
+        UniversalScrollbar {
+            objectName: "dialogMessage"
+            width: parent.width
+            height: Math.min(messageText.implicitHeight, Math.max(0, content.height - (field.visible ? field.height + 16 : 0)))
+            implicitWidth: Math.min(messageText.implicitWidth, 560)
+            visible: dialog.controller.message.length > 0
+
+            Flickable {
+                anchors.fill: parent
+                contentWidth: width
+                contentHeight: messageText.height
+                clip: true
+                boundsBehavior: Flickable.StopAtBounds
+
+                Label {
+                    id: messageText
+
+                    objectName: "dialogMessageText"
+                    width: parent.width
+                    wrapMode: Text.Wrap
+                    text: dialog.controller.message
+                    font.pixelSize: Theme.fontSize(Theme.mFontSize)
+                }
+            }
+        }
+
+        TextField {
+            id: field
+
+            objectName: "dialogField"
+            width: parent.width
+            visible: dialog.controller.hasField
+            focus: visible
+            placeholderText: dialog.controller.fieldHint
+            text: dialog.controller.fieldText
+            onTextEdited: dialog.controller.fieldText = text
+            // A 1-pixel underline, black on the light theme and white on the dark one.
+            background: Item {
+                implicitHeight: 40
+                Rectangle {
+                    objectName: "dialogFieldUnderline"
+                    anchors.bottom: parent.bottom
+                    width: parent.width
+                    height: 1
+                    color: field.activeFocus ? (Theme.light ? "black" : "white") : Theme.dividerColor
+                }
+            }
+        }
+    }
+
+    footer: Item {
+        implicitWidth: buttonRow.implicitWidth + 16
+        implicitHeight: buttonRow.children.length > 1 ? buttonRow.implicitHeight + 16 : 0
+
+        Row {
+            id: buttonRow
+
+            anchors.right: parent.right
+            anchors.rightMargin: 8
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 8
+
+            Repeater {
+                model: dialog.controller.buttons
+
+                DialogButton {
+                    required property var modelData
+
+                    objectName: "dialogButton_" + modelData.id
+                    text: modelData.text
+                    onClicked: dialog.controller.choose(modelData.id)
+                }
+            }
+        }
+    }
+}
