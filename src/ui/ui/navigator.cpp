@@ -1,10 +1,12 @@
 #include "navigator.h"
 
 #include "utils/log.h"
+#include "utils/translation.h"
 
 namespace {
 QPointer<Navigator> s_root;
-}
+const QUrl kRoutePage(QStringLiteral("qrc:/Veltrano/screens/RouteTitlePage.qml"));
+} // namespace
 
 Navigator *Navigator::root() { return s_root.data(); }
 void Navigator::makeRoot() { s_root = this; }
@@ -14,7 +16,12 @@ void Navigator::setView(QQuickItem *view)
     if (m_view == view) return;
     if (m_view) disconnect(m_view, nullptr, this, nullptr);
     m_view = view;
-    if (m_view) connect(m_view, SIGNAL(depthChanged()), this, SIGNAL(depthChanged()));
+    if (m_view) {
+        connect(m_view, SIGNAL(depthChanged()), this, SIGNAL(depthChanged()));
+        // Pages pushed by the view itself (its initial item) have no arguments.
+        connect(this, &Navigator::depthChanged, this, &Navigator::syncEntries, Qt::UniqueConnection);
+    }
+    syncEntries();
     emit viewChanged();
     emit depthChanged();
 }
@@ -26,28 +33,110 @@ QQuickItem *Navigator::currentPage() const
     return m_view ? qvariant_cast<QQuickItem *>(m_view->property("currentItem")) : nullptr;
 }
 
+QVariant Navigator::argumentsAt(qsizetype index) const
+{
+    return index >= 0 && index < m_entries.size() ? m_entries[index].arguments : QVariant();
+}
+
+QVariant Navigator::currentArguments() const { return argumentsAt(m_entries.size() - 1); }
+
+void Navigator::syncEntries()
+{
+    const int d = depth();
+    while (m_entries.size() > d) m_entries.removeLast();
+    while (m_entries.size() < d) m_entries.append(Entry{});
+}
+
+void Navigator::setSlide(bool slide)
+{
+    // Only a PageStack knows the property; a plain StackView keeps its own transitions.
+    if (m_view && m_view->property("slide").isValid()) m_view->setProperty("slide", slide);
+}
+
 void Navigator::push(const QUrl &page, const QVariantMap &properties)
 {
+    pushRoute(AnimatedPageRoute{page, properties, {}, false});
+}
+
+void Navigator::pushRoute(const AnimatedPageRoute &route)
+{
     if (!m_view) return;
-    QMetaObject::invokeMethod(m_view, "push", Q_ARG(QVariant, page), Q_ARG(QVariant, properties));
+    syncEntries();
+    const QVariant previous = currentArguments();
+    setSlide(route.slide);
+    // The entry goes first: the view reports its new depth from inside push.
+    m_entries.append(Entry{route.arguments, route.slide});
+    QMetaObject::invokeMethod(m_view, "push", Q_ARG(QVariant, route.page), Q_ARG(QVariant, route.properties));
+    syncEntries();
+    for (NavigatorObserver *observer : std::as_const(m_observers)) observer->didPush(route.arguments, previous);
 }
 
 void Navigator::pushReplacement(const QUrl &page, const QVariantMap &properties)
 {
     if (!m_view) return;
+    syncEntries();
+    setSlide(false);
+    if (!m_entries.isEmpty()) m_entries.last() = Entry{};
     QMetaObject::invokeMethod(m_view, "replace", Q_ARG(QVariant, page), Q_ARG(QVariant, properties));
+    syncEntries();
 }
 
 void Navigator::replaceAll(const QUrl &page, const QVariantMap &properties)
 {
     if (!m_view) return;
+    setSlide(false);
     QMetaObject::invokeMethod(m_view, "clear");
+    m_entries.clear();
     push(page, properties);
 }
 
 bool Navigator::pop()
 {
     if (!canPop()) return false;
+    syncEntries();
+    const QVariant popped = currentArguments();
+    setSlide(!m_entries.isEmpty() && m_entries.last().slide);
     QMetaObject::invokeMethod(m_view, "pop");
+    syncEntries();
+    const QVariant now = currentArguments();
+    for (NavigatorObserver *observer : std::as_const(m_observers)) observer->didPop(popped, now);
     return true;
 }
+
+void Navigator::popUntil(const std::function<bool(int, const QVariant &)> &keep)
+{
+    while (canPop() && !keep(depth(), currentArguments())) {
+        if (!pop()) break;
+    }
+}
+
+void Navigator::popToFirst()
+{
+    popUntil([](int depth, const QVariant &) { return depth <= 1; });
+}
+
+QString Navigator::routeTitle(const QString &route)
+{
+    if (route.startsWith(QLatin1String("/alarms/history"))) return TS(QStringLiteral("Alarm history"));
+    if (route.startsWith(QLatin1String("/alarms"))) return TS(QStringLiteral("Alarms"));
+    if (route == QLatin1String("/settings/roles")) return TS(QStringLiteral("User roles"));
+    if (route == QLatin1String("/settings/hub")) return TS(QStringLiteral("Veltrano Hub"));
+    if (route == QLatin1String("/settings/about")) return TS(QStringLiteral("About app"));
+    return TS(QStringLiteral("Settings"));
+}
+
+void Navigator::pushNamed(const QString &route, bool slide)
+{
+    Log::debug(QStringLiteral("Opening ") + route);
+    pushRoute(AnimatedPageRoute{kRoutePage,
+                                {{QStringLiteral("route"), route}, {QStringLiteral("title"), routeTitle(route)}},
+                                route,
+                                slide});
+}
+
+void Navigator::addObserver(NavigatorObserver *observer)
+{
+    if (observer && !m_observers.contains(observer)) m_observers.append(observer);
+}
+
+void Navigator::removeObserver(NavigatorObserver *observer) { m_observers.removeAll(observer); }

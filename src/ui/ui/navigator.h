@@ -1,5 +1,8 @@
 #pragma once
 
+#include "ui/animated_page_route.h"
+
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QQmlEngine>
@@ -7,8 +10,12 @@
 #include <QUrl>
 #include <QVariantMap>
 
+#include <functional>
+
 // A navigator over a StackView: the root navigator of the window, and the
-// nested navigator of every page that has one.
+// nested navigator of every page that has one. It keeps the arguments of the
+// routes it pushed, reports pushes and pops to its observers, and tells a
+// PageStack which transition the next change takes.
 class Navigator : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -26,18 +33,44 @@ public:
     [[nodiscard]] int depth() const;
 
     Q_INVOKABLE void push(const QUrl &page, const QVariantMap &properties = {});
+    void pushRoute(const AnimatedPageRoute &route);
     Q_INVOKABLE void pushReplacement(const QUrl &page, const QVariantMap &properties = {});
     // Drops every page and shows `page` alone.
     Q_INVOKABLE void replaceAll(const QUrl &page, const QVariantMap &properties = {});
     Q_INVOKABLE bool pop();
+    // Pops until `keep` accepts the route on top (its depth from 1, its arguments) or one is left.
+    void popUntil(const std::function<bool(int depth, const QVariant &arguments)> &keep);
+    Q_INVOKABLE void popToFirst();
     [[nodiscard]] Q_INVOKABLE bool canPop() const { return depth() > 1; }
     // The page on top, or nullptr.
     [[nodiscard]] Q_INVOKABLE QQuickItem *currentPage() const;
+    // Arguments of the route on top (null when there is none or it has none).
+    [[nodiscard]] QVariant currentArguments() const;
+
+    // Named routes: "/settings..." and "/alarms/..." open the settings page of
+    // the route, for now a page with the route's title.
+    Q_INVOKABLE void pushNamed(const QString &route, bool slide = false);
+    // The title a settings route shows.
+    [[nodiscard]] static QString routeTitle(const QString &route);
+
+    // Observers are not owned; remove one before it goes.
+    void addObserver(NavigatorObserver *observer);
+    void removeObserver(NavigatorObserver *observer);
 
 Q_SIGNALS:
     void viewChanged();
     void depthChanged();
 
 private:
+    struct Entry {
+        QVariant arguments;
+        bool slide = false;
+    };
+    void syncEntries();
+    void setSlide(bool slide);
+    [[nodiscard]] QVariant argumentsAt(qsizetype index) const;
+
     QPointer<QQuickItem> m_view;
+    QList<Entry> m_entries;
+    QList<NavigatorObserver *> m_observers;
 };

@@ -1,0 +1,42 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Veltrano
+
+// The demo configurations of the default edition.
+Dialog {
+    id: dialog
+
+    required property VeltranoDrawerState drawer
+
+    objectName: "demoDialog"
+    modal: true
+    anchors.centerIn: parent
+    title: AppStyle.ts("Demo configurations")
+    Material.theme: Theme.materialTheme
+    background: Rectangle { color: dialog.Material.dialogColor; radius: 2 }
+
+    Column {
+        Repeater {
+            model: VeltranoDrawerState.demoConfigs()
+            delegate: ItemDelegate {
+                required property var modelData
+                objectName: "demo_" + modelData.id
+                width: 260
+                highlighted: true
+                text: modelData.title
+                font.pixelSize: Theme.fontSize(Theme.mFontSize)
+                Material.foreground: Theme.light ? "black" : "white"
+                onClicked: dialog.drawer.chooseDemo(modelData.id)
+            }
+        }
+    }
+
+    footer: DialogButtonBox {
+        DialogButton {
+            objectName: "cancelButton"
+            text: AppStyle.tsu("Cancel")
+            onClicked: dialog.close()
+        }
+    }
+}

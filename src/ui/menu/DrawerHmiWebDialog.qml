@@ -1,0 +1,59 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Veltrano
+
+// The web interfaces of the controllers.
+Dialog {
+    id: dialog
+
+    required property VeltranoDrawerState drawer
+
+    objectName: "hmiWebDialog"
+    modal: true
+    anchors.centerIn: parent
+    title: AppStyle.ts("HMI@WEB")
+    Material.theme: Theme.materialTheme
+    background: Rectangle { color: dialog.Material.dialogColor; radius: 2 }
+
+    Flickable {
+        implicitWidth: 300
+        implicitHeight: Math.min(rows.height, 400)
+        contentHeight: rows.height
+        clip: true
+        Column {
+            id: rows
+            width: parent.width
+            Repeater {
+                model: dialog.drawer.hmiWebEntries
+                delegate: ItemDelegate {
+                    required property var modelData
+                    objectName: "hmi_" + modelData.name
+                    width: rows.width
+                    onClicked: { dialog.close(); dialog.drawer.openHmiWeb(modelData.url); }
+                    contentItem: Row {
+                        spacing: 16
+                        Label {
+                            anchors.verticalCenter: parent.verticalCenter
+                            font.family: modelData.iconFamily
+                            font.pixelSize: 24
+                            text: modelData.icon
+                        }
+                        Column {
+                            Label { text: modelData.name; font.pixelSize: Theme.fontSize(Theme.listFontSize) }
+                            Label { text: modelData.subtitle; opacity: 0.7 }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    footer: DialogButtonBox {
+        DialogButton {
+            objectName: "cancelButton"
+            text: AppStyle.tsu("Cancel")
+            onClicked: dialog.close()
+        }
+    }
+}

@@ -1,0 +1,52 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Veltrano
+
+// The PLC and communication status, re-read every second while open.
+Dialog {
+    id: dialog
+
+    required property VeltranoDrawerState drawer
+
+    objectName: "statusDialog"
+    modal: true
+    anchors.centerIn: parent
+    width: Math.min(implicitWidth, Math.max(0, (parent ? parent.width : 400) - 80))
+    height: Math.min(implicitHeight, Math.max(0, (parent ? parent.height : 600) - 80))
+    title: AppStyle.ts("PLC and communication status")
+    Material.theme: Theme.materialTheme
+    background: Rectangle { color: dialog.Material.dialogColor; radius: 2 }
+    onClosed: drawer.statusDialogClosed()
+
+    Flickable {
+        anchors.fill: parent
+        implicitWidth: Math.min(status.implicitWidth, 560)
+        implicitHeight: status.implicitHeight
+        contentWidth: width
+        contentHeight: status.height
+        clip: true
+        Label {
+            id: status
+            objectName: "statusText"
+            width: parent.width
+            wrapMode: Text.Wrap
+            text: dialog.drawer.connectionStatus
+            font.pixelSize: Theme.fontSize(Theme.mFontSize)
+        }
+    }
+
+    footer: DialogButtonBox {
+        DialogButton {
+            objectName: "cancelButton"
+            text: AppStyle.tsu("Cancel")
+            onClicked: dialog.close()
+        }
+        DialogButton {
+            objectName: "detailsButton"
+            visible: !dialog.drawer.statusDetails
+            text: AppStyle.tsu("Details")
+            onClicked: dialog.drawer.requestStatusDetails()
+        }
+    }
+}

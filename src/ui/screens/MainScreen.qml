@@ -1,0 +1,176 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Veltrano
+
+// The home of a loaded house: its fixed screens as swipeable pages under a
+// tab bar, page dots and the connection-problem strip at the bottom, and the
+// main drawer on the right.
+Page {
+    id: root
+
+    property string route: "/main/"
+    // The bottom safe-area inset of the window.
+    property int bottomInset: 0
+    readonly property alias state: mainState
+    readonly property bool portrait: height >= width
+    readonly property bool iconAndName: mainState.tabShowsIconAndName(portrait, width)
+
+    objectName: "mainScreen"
+    focus: true
+    Material.theme: Theme.materialTheme
+    background: Rectangle { color: Theme.backgroundColor ?? "white" }
+
+    MainScreenState {
+        id: mainState
+        bottomInset: root.bottomInset
+        onShowAlarmDialog: alarmDialog.open()
+        onLeaveApplication: Qt.quit()
+        onCurrentIndexChanged: (animate) => pages.moveTo(mainState.currentIndex, animate)
+    }
+
+    Component.onCompleted: mainState.init()
+    onWidthChanged: mainState.logWindowSize(width, height)
+    Keys.onBackPressed: (event) => { event.accepted = true; mainState.onBackPressed(); }
+
+    header: ToolBar {
+        id: appBar
+        objectName: "appBar"
+        height: 56
+        Material.background: Theme.actionBarPassiveColor ?? "black"
+        Material.foreground: Theme.actionBarPassiveItemColor ?? "white"
+        Material.theme: Theme.light ? Material.Light : Material.Dark
+
+        ToolButton {
+            id: backButton
+            objectName: "backButton"
+            anchors.left: parent.left
+            anchors.verticalCenter: parent.verticalCenter
+            enabled: mainState.backEnabled
+            font.family: Icons.materialFamily
+            font.pixelSize: 24
+            text: Icons.text("arrow_back")
+            Material.foreground: !enabled ? (Theme.actionBarPassiveColor ?? "black")
+                                 : mainState.canPop ? (Theme.actionBarPassiveItemColor ?? "white")
+                                 : Theme.makeTransparent(Theme.actionBarPassiveItemColor ?? "white")
+            onClicked: mainState.onBackPressed()
+        }
+
+        ProgressBar {
+            objectName: "loadingBar"
+            visible: !mainState.ready
+            indeterminate: true
+            anchors.left: backButton.right
+            anchors.right: menuButton.left
+            anchors.verticalCenter: parent.verticalCenter
+            Material.accent: Theme.actionBarActiveColor ?? "white"
+        }
+
+        MainScreenTabBar {
+            objectName: "tabBar"
+            visible: mainState.ready
+            anchors.left: backButton.right
+            anchors.right: menuButton.left
+            anchors.top: parent.top
+            anchors.bottom: parent.bottom
+            state: mainState
+            iconAndName: root.iconAndName
+        }
+
+        ToolButton {
+            id: menuButton
+            objectName: "menuButton"
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            font.family: Icons.materialFamily
+            font.pixelSize: 24
+            text: Icons.text("menu")
+            onClicked: drawer.open()
+        }
+    }
+
+    ListView {
+        id: pages
+
+        function moveTo(index, animate) {
+            highlightMoveDuration = animate ? 250 : 0;
+            currentIndex = index;
+            if (!animate)
+                positionViewAtIndex(index, ListView.Beginning);
+        }
+
+        objectName: "pages"
+        anchors.fill: parent
+        visible: mainState.ready
+        clip: true
+        orientation: ListView.Horizontal
+        snapMode: ListView.SnapOneItem
+        highlightRangeMode: ListView.StrictlyEnforceRange
+        boundsBehavior: Flickable.StopAtBounds
+        // Every page stays alive, whichever is shown.
+        cacheBuffer: Math.max(1, width) * Math.max(1, count)
+        model: mainState.screens
+        onCurrentIndexChanged: if (currentIndex >= 0 && currentIndex !== mainState.currentIndex) mainState.setCurrentIndex(currentIndex, false)
+        onContentXChanged: if (width > 0) mainState.setPagePosition((contentX - originX) / width)
+        delegate: FixedScreen {
+            required property var screen
+            width: pages.width
+            height: pages.height
+            page: screen
+        }
+    }
+
+    footer: MainScreenBottomBar {
+        state: mainState
+        sizes: mainState.bottomBar
+        bottomInset: root.bottomInset
+    }
+
+    Drawer {
+        id: drawer
+        objectName: "drawer"
+        edge: Qt.RightEdge
+        width: VeltranoDrawerState.drawerWidth(root.portrait)
+        height: root.Overlay.overlay ? root.Overlay.overlay.height : root.height
+        parent: root.Overlay.overlay
+        // A new drawer view each time it opens; it stays while one of its dialogs is open.
+        Loader {
+            id: drawerLoader
+            anchors.fill: parent
+            active: drawer.visible || (item !== null && item.busy)
+            sourceComponent: Component {
+                VeltranoDrawer {
+                    drawerType: VeltranoDrawerState.MAIN
+                    onCloseRequested: drawer.close()
+                }
+            }
+        }
+    }
+
+    Dialog {
+        id: alarmDialog
+        objectName: "alarmDialog"
+        modal: true
+        anchors.centerIn: Overlay.overlay
+        parent: Overlay.overlay
+        title: AppStyle.ts("Alarms")
+        onClosed: mainState.alarmDialogClosed()
+        Material.theme: Theme.materialTheme
+        Label {
+            text: AppStyle.ts("There is an alarm in your device")
+            wrapMode: Text.Wrap
+        }
+        footer: DialogButtonBox {
+            DialogButton {
+                objectName: "alarmCloseButton"
+                text: AppStyle.tsu("Close")
+                onClicked: alarmDialog.close()
+            }
+            DialogButton {
+                objectName: "allAlarmsButton"
+                text: AppStyle.tsu("All alarms")
+                onClicked: { alarmDialog.close(); mainState.openAlarms(); }
+            }
+        }
+    }
+}

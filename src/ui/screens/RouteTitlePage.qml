@@ -1,0 +1,38 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Veltrano
+
+// A settings route's page until its section exists: the route's title in the
+// app bar, a back button, nothing else.
+Page {
+    id: page
+
+    property string route
+    property string title
+
+    objectName: "routeTitlePage"
+    background: Rectangle { color: Theme.backgroundColor ?? "white" }
+
+    header: ToolBar {
+        Material.background: Theme.actionBarPassiveColor ?? AppStyle.primaryColor
+        Material.foreground: Theme.actionBarPassiveItemColor ?? "white"
+        Row {
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 8
+            ToolButton {
+                objectName: "backButton"
+                font.family: Icons.materialFamily
+                font.pixelSize: 24
+                text: Icons.text("arrow_back")
+                onClicked: page.StackView.view.pop()
+            }
+            Label {
+                objectName: "routeTitle"
+                anchors.verticalCenter: parent.verticalCenter
+                text: page.title
+                font.pixelSize: Theme.fontSize(Theme.lFontSize)
+            }
+        }
+    }
+}

@@ -1,0 +1,103 @@
+#include "floating_screen.h"
+
+#include "model/enum_names.h"
+#include "model/gc.h"
+#include "model/info.h"
+#include "model/pollers.h"
+#include "model/type.h"
+#include "screens/main_screen.h"
+#include "ui/error_report.h"
+#include "ui/navigator.h"
+#include "utils/log.h"
+#include "utils/mc.h"
+#include "utils/translation.h"
+#include "utils/ui_utils.h"
+
+void FloatingScreen::open(const QString &id, QQuickItem *context)
+{
+    if (Navigator *navigator = UiUtils::rootNavigator(context))
+        navigator->pushRoute(AnimatedPageRoute{kPage, {{QStringLiteral("itemId"), id}}, {}, false});
+}
+
+void FloatingScreen::openSliding(const QString &id, QQuickItem *context)
+{
+    if (Navigator *navigator = UiUtils::rootNavigator(context))
+        navigator->pushRoute(AnimatedPageRoute{kPage, {{QStringLiteral("itemId"), id}}, {}, true});
+}
+
+FloatingScreenState::FloatingScreenState(QObject *parent) : QObject(parent) {}
+
+FloatingScreenState::~FloatingScreenState() { Pollers::listeners.remove(Listener(this, &FloatingScreenState::refresh)); }
+
+void FloatingScreenState::setItemId(const QString &id)
+{
+    if (id == m_itemId) return;
+    m_itemId = id;
+    emit itemIdChanged();
+}
+
+bool FloatingScreenState::launcherLook() { return !MainScreen::isVisible(); }
+
+bool FloatingScreenState::connectionProblem() { return Pollers::connectionProblem; }
+
+void FloatingScreenState::init()
+{
+    if (m_started) return;
+    m_started = true;
+    Log::debug(QStringLiteral("Floating screen ") + m_itemId + QStringLiteral(" init"));
+    runDetached(initTask());
+}
+
+QCoro::Task<void> FloatingScreenState::initTask()
+{
+    QPointer<FloatingScreenState> self(this);
+    const QString id = m_itemId;
+    if (co_await Type::isGroup(id)) {
+        const QString configId = co_await GC::configId();
+        const QString name = co_await Translation::of(MC::call(QStringLiteral("topologyItem::name"), id));
+        if (!self) co_return;
+        m_screen = new Screen(configId, QString(), id, name, false,
+                              [self](const QString &groupId) {
+                                  if (!self) return;
+                                  runDetached(self->updateButtonVisibility(groupId));
+                                  self->refresh();
+                              },
+                              this);
+    } else {
+        const WidgetInfoPtr info = co_await WidgetInfo::from(id);
+        const QString name = co_await Translation::of(MC::call(QStringLiteral("topologyItem::name"), id));
+        if (!self) co_return;
+        m_widgetType = info && info->type() ? nameOf(*info->type()) : QString();
+        m_title = name;
+    }
+    runDetached(updateButtonVisibility(id));
+    Pollers::listeners.add(Listener(this, &FloatingScreenState::refresh));
+    m_ready = true;
+    emit changed();
+}
+
+QCoro::Task<void> FloatingScreenState::updateButtonVisibility(QString itemId)
+{
+    QPointer<FloatingScreenState> self(this);
+    bool back = true;
+    bool close = true;
+    if (!itemId.isEmpty() && co_await Type::isGroup(itemId)) {
+        const DeviceGroupInfo info = co_await DeviceGroupInfo::from(itemId, std::nullopt);
+        back = info.showBackButton();
+        close = info.showCloseButton();
+    }
+    if (!self) co_return;
+    // The buttons change with the next redraw.
+    m_showBackButton = back;
+    m_showCloseButton = close;
+}
+
+void FloatingScreenState::onBackPressed()
+{
+    if (m_screen && m_screen->navigator()->canPop()) {
+        m_screen->navigator()->pop();
+        emit changed();
+        return;
+    }
+    emit closeRequested();
+}
