@@ -3,6 +3,7 @@
 #include "model/app_brand.h"
 #include "model/gc.h"
 #include "model/listeners.h"
+#include "model/navigate.h"
 #include "model/pollers.h"
 #include "ui/app_style.h"
 #include "ui/fonts.h"
@@ -23,6 +24,7 @@ QCoro::Task<void> startUp(host::MethodChannel *channel, QQmlApplicationEngine *e
     Listeners::registerInbound();
     Pollers::registerInbound();
     Messages::registerInbound();
+    Navigate::registerInbound();
     co_await GC::init();
     co_await AppBrand::init();
     co_await Translation::init();

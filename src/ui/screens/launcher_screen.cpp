@@ -344,16 +344,6 @@ LAUNCHER_INPUT_SETTER(setUsernameText, m_usernameText)
 LAUNCHER_INPUT_SETTER(setUserPasswordText, m_userPasswordText)
 #undef LAUNCHER_INPUT_SETTER
 
-double LauncherScreenState::contentPadding(double width)
-{
-    double content = 500;
-    if (width < 300) content = 0.9 * width;
-    else if (width < 400) content = 0.85 * width;
-    else if (width < 550) content = 0.8 * width;
-    else if (width < 700) content = 0.7 * width;
-    return (width - content) / 2;
-}
-
 Navigator *LauncherScreenState::navigator() const { return UiUtils::rootNavigator(m_view); }
 
 void LauncherScreenState::pushRoute(const QString &route)

@@ -202,9 +202,6 @@ public:
     // Done for every page when it is shown (`initState`).
     QCoro::Task<void> runInit();
 
-    // Left and right padding of a page's content for a view `width` wide.
-    [[nodiscard]] Q_INVOKABLE static double contentPadding(double width);
-
     // Class-wide state (tests read and reset it).
     static inline QString s_configId;
     static inline std::optional<std::deque<QString>> s_controllersToProcess;

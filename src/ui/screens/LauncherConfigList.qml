@@ -1,0 +1,128 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Veltrano
+
+// The known configurations, one card each, and the ways to add one.
+ColumnLayout {
+    id: page
+
+    required property LauncherScreenState launcherState
+
+    spacing: 0
+
+    Repeater {
+        model: page.launcherState.configs
+
+        delegate: ColumnLayout {
+            id: entry
+
+            required property var modelData
+
+            Layout.fillWidth: true
+            spacing: 0
+
+            Pane {
+                Layout.fillWidth: true
+                padding: 0
+                Material.elevation: 2
+                Material.background: LauncherLook.dravo ? "#303030" : "white"
+
+                RowLayout {
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    spacing: 0
+
+                    Button {
+                        objectName: "configEntry_" + entry.modelData.id
+                        flat: true
+                        Layout.fillWidth: true
+                        implicitHeight: Math.max(56, contentItem.implicitHeight + 16)
+                        onClicked: page.launcherState.openConfig(entry.modelData.id)
+                        contentItem: Column {
+                            Text {
+                                width: parent.width
+                                visible: entry.modelData.label !== ""
+                                text: entry.modelData.label
+                                font.bold: true
+                                font.pixelSize: AppStyle.fontSize(14)
+                                color: LauncherLook.textColor
+                                horizontalAlignment: Text.AlignHCenter
+                                elide: Text.ElideRight
+                            }
+                            Text {
+                                width: parent.width
+                                text: entry.modelData.id
+                                font.pixelSize: AppStyle.fontSize(14)
+                                color: LauncherLook.textColor
+                                horizontalAlignment: Text.AlignHCenter
+                            }
+                        }
+                    }
+                    Loader {
+                        Component.onCompleted: {
+                            if (page.launcherState.configMenuButton.toString() !== "")
+                                setSource(page.launcherState.configMenuButton,
+                                          { configId: entry.modelData.id, label: entry.modelData.label })
+                        }
+                    }
+                }
+            }
+            Item { implicitHeight: 10 }
+        }
+    }
+
+    LauncherButton {
+        caption: "Add new"
+        visible: !page.launcherState.quenlorWithRegistration
+        onClicked: page.launcherState.replaceWith("/launcher/getConfigId")
+    }
+
+    LauncherLabel {
+        objectName: "configListEmptyText"
+        visible: page.launcherState.quenlorWithRegistration && page.launcherState.configs.length === 0
+        key: page.launcherState.prvBackgroundLogin ? "Please wait" : "No controllers for your account"
+        horizontalAlignment: Text.AlignHCenter
+    }
+
+    LauncherButton {
+        caption: "Log out"
+        primary: false
+        visible: page.launcherState.quenlorWithRegistration && page.launcherState.prvIsLoggedIn === true
+        onClicked: logOutDialog.open()
+    }
+
+    LauncherButton {
+        caption: "Log in or register"
+        visible: page.launcherState.quenlorWithRegistration && page.launcherState.prvIsLoggedIn === false
+        onClicked: page.launcherState.replaceWith("/launcher/loginOrRegister")
+    }
+
+    Item { implicitHeight: 40 }
+
+    Dialog {
+        id: logOutDialog
+
+        objectName: "logOutDialog"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        title: AppStyle.ts("Log out") + "?"
+        footer: DialogButtonBox {
+            DialogButton {
+                objectName: "logOutNo"
+                text: AppStyle.tsu("No")
+                onClicked: logOutDialog.close()
+            }
+            DialogButton {
+                objectName: "logOutYes"
+                text: AppStyle.tsu("Yes")
+                onClicked: {
+                    logOutDialog.close()
+                    page.launcherState.logOut()
+                }
+            }
+        }
+    }
+}

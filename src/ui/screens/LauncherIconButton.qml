@@ -1,0 +1,24 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Veltrano
+
+// The 60-pixel icon button beside an ID input, in the brand's colour.
+Button {
+    id: control
+
+    property string icon
+
+    Layout.preferredWidth: 60
+    implicitHeight: 48
+    Material.background: AppStyle.primaryColor
+    contentItem: Text {
+        text: Icons.text(control.icon)
+        font.family: Icons.materialFamily
+        font.pixelSize: 24
+        color: "white"
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+    }
+}
