@@ -2,16 +2,39 @@
 #include "demo_host_core.h"
 #include "demo_log.h"
 #include "engine.h"
+#include "house.h"
 #include "modules.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QVersionNumber>
 #include <QGuiApplication>
 #include <QUrl>
 
 #include <memory>
 
 namespace demo {
+
+QString stableUpdate(const QString &versionsFile, const QString &running)
+{
+    QFile file(versionsFile);
+    if (!file.exists()) return QStringLiteral("false");
+    if (!file.open(QIODevice::ReadOnly)) throw MethodError(QStringLiteral("Cannot read ") + versionsFile);
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
+    if (!doc.isObject()) throw MethodError(versionsFile + QStringLiteral(" is not a JSON object"));
+    const QJsonValue stable = doc.object().value(QLatin1String("stable"));
+    const QJsonValue name = stable.toObject().value(QLatin1String("name"));
+    if (!name.isString()) return QStringLiteral("false");
+    const QVersionNumber offered = QVersionNumber::fromString(name.toString());
+    if (offered.isNull() || QVersionNumber::compare(offered, QVersionNumber::fromString(running)) <= 0)
+        return QStringLiteral("false");
+    return QString::fromUtf8(doc.toJson(QJsonDocument::Compact));
+}
 
 void registerGcMethods(DemoHostCore &core, Engine &engine)
 {
@@ -41,8 +64,12 @@ void registerGcMethods(DemoHostCore &core, Engine &engine)
     });
     core.add("gc::openPlatformAppSettings", [](const Args &) { return QString(); });
 
-    // No application updates in the demo.
-    core.add("gc::stableUpdate", [](const Args &) { return QStringLiteral("false"); });
+    // Published versions come from "versions.json" in the data folder, read at
+    // every call: an update is offered while its stable version is newer than ours.
+    core.add("gc::stableUpdate", [&engine](const Args &) {
+        return stableUpdate(QDir(engine.store().folder()).filePath(QStringLiteral("versions.json")),
+                            QStringLiteral(VELTRANO_VERSION));
+    });
 
     // Feedback is accepted and counted; its text may hold personal data, so it is not printed.
     core.add("gc::feedback", [](const Args &a) {

@@ -16,6 +16,8 @@
 // thread; a method never blocks (use DemoHostCore::addAsync and a timer for
 // slow work).
 
+#include <QString>
+
 namespace demo {
 
 class DemoHostCore;
@@ -24,6 +26,9 @@ class Engine;
 // The engine's own namespaces (gc, brand, customer, theme, translations, config,
 // controller, controllers, pairing, pollers, poller, listeners, prv).
 void registerGcMethods(DemoHostCore &core, Engine &engine);
+// "gc::stableUpdate" from a versions file: its text when its stable version is
+// newer than `running`, else "false" (also when there is no file).
+[[nodiscard]] QString stableUpdate(const QString &versionsFile, const QString &running);
 void registerThemeMethods(DemoHostCore &core, Engine &engine);     // brand, customer, theme
 void registerTranslationMethods(DemoHostCore &core, Engine &engine);
 void registerConfigMethods(DemoHostCore &core, Engine &engine);    // config, prv

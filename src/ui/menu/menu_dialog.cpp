@@ -10,11 +10,24 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
-MenuDialog::MenuDialog(QObject *parent) : QObject(parent) {}
+namespace {
+QList<MenuDialog *> s_dialogs;
+}
+
+MenuDialog::MenuDialog(QObject *parent) : QObject(parent) { s_dialogs.append(this); }
 
 MenuDialog::~MenuDialog()
 {
+    s_dialogs.removeOne(this);
     if (m_view) m_view->deleteLater();
+}
+
+QList<MenuDialog *> MenuDialog::openDialogs()
+{
+    QList<MenuDialog *> open;
+    for (MenuDialog *d : s_dialogs)
+        if (d->isOpen()) open.append(d);
+    return open;
 }
 
 bool MenuDialog::open(QQuickItem *context)

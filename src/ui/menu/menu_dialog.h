@@ -42,6 +42,8 @@ public:
     void close();
     [[nodiscard]] bool isOpen() const { return m_view && !m_closed; }
     [[nodiscard]] QObject *view() const { return m_view; }
+    // Every dialog whose view is open, oldest first.
+    [[nodiscard]] static QList<MenuDialog *> openDialogs();
 
     [[nodiscard]] QString title() const { return m_title; }
     [[nodiscard]] QString message() const { return m_message; }
