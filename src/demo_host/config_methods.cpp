@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
+#include <QTimer>
 
 #include <memory>
 
@@ -21,6 +22,7 @@ const QString kLastConfig = QStringLiteral("lastConfigId");
 const QString kPortalUser = QStringLiteral("portal.user");
 const QString kPortalSecret = QStringLiteral("portal/password");
 constexpr int kHashRounds = 20000;
+constexpr int kCloudLoadMs = 600; // a download from the cloud is never instant
 
 QByteArray passwordHash(const QString &password, const QByteArray &salt)
 {
@@ -119,18 +121,25 @@ void registerConfigMethods(DemoHostCore &core, Engine &engine)
         }
         return boolText(true);
     });
-    core.add("config::loadFromCloud", [&engine, updates](const Args &a) {
-        const CatalogueEntry *entry = engine.catalogue().find(a[0]);
-        if (!entry) return QStringLiteral("Configuration %1 not found").arg(a[0]);
-        if (!entry->error.isEmpty()) return entry->error;
-        try {
-            engine.loadConfiguration(a[0]);
-        } catch (const MethodError &e) {
-            return QStringLiteral("Configuration %1 cannot be loaded: %2").arg(a[0], e.text());
-        }
-        engine.store().addConfiguration(a[0], entry->label);
-        updates->applied.insert(a[0]); // fresh from the cloud: up to date
-        return boolText(true);
+    // The "cloud" takes a visible moment, on a timer: the host thread keeps answering meanwhile.
+    core.addAsync("config::loadFromCloud", [&engine, updates](const Args &a, std::function<void(QString)> reply) {
+        QTimer::singleShot(kCloudLoadMs, &engine, [&engine, updates, id = a[0], reply = std::move(reply)] {
+            const CatalogueEntry *entry = engine.catalogue().find(id);
+            if (!entry) return reply(QStringLiteral("Configuration %1 not found").arg(id));
+            if (!entry->error.isEmpty()) return reply(entry->error);
+            try {
+                engine.loadConfiguration(id);
+            } catch (const MethodError &e) {
+                return reply(QStringLiteral("Configuration %1 cannot be loaded: %2").arg(id, e.text()));
+            }
+            try {
+                engine.store().addConfiguration(id, entry->label);
+            } catch (const MethodError &e) {
+                return reply(DemoHostCore::error(e.text()));
+            }
+            updates->applied.insert(id); // fresh from the cloud: up to date
+            reply(boolText(true));
+        });
     });
     core.add("config::clearGC", [&engine](const Args &) {
         engine.unloadConfiguration();

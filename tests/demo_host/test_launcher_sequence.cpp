@@ -6,6 +6,7 @@
 #include "demo_harness.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -155,6 +156,20 @@ private slots:
         QCOMPARE(h.call(u"controller::host"_s, {u"boiler"_s}), u"10.0.0.50"_s);
         QCOMPARE(h.call(u"controller::password"_s, {u"vent"_s}), kPassword);
         QCOMPARE(h.call(u"pairing::reactivate"_s, {u"true"_s}), u"PAIRED"_s);
+    }
+
+    // Loading from the cloud takes a visible moment (the launcher shows its status meanwhile).
+    void cloudLoadTakesAMoment()
+    {
+        DemoHarness h;
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(h.call(u"config::loadFromCloud"_s, {kTest}), u"true"_s);
+        QVERIFY(clock.elapsed() >= 500);
+        QCOMPARE(h.call(u"gc::configId"_s), kTest);
+        // An unknown ID is refused after the same moment, and the loaded one stays.
+        QCOMPARE(h.call(u"config::loadFromCloud"_s, {u"C-NONE-0000-0000"_s}), u"Configuration C-NONE-0000-0000 not found"_s);
+        QCOMPARE(h.call(u"gc::configId"_s), kTest);
     }
 
     void unreachableControllerIsSkippedAndItsDevicesDisabled()
