@@ -1,0 +1,287 @@
+#include "device_button.h"
+
+#include "model/config_theme.h"
+#include "model/customer.h"
+#include "model/gc.h"
+#include "model/host_answer.h"
+#include "model/listeners.h"
+#include "ui/error_report.h"
+#include "utils/errors.h"
+#include "utils/log.h"
+#include "utils/mc.h"
+#include "utils/translation.h"
+#include "utils/ui_thread.h"
+#include "utils/ui_utils.h"
+
+#include <QElapsedTimer>
+#include <QPointer>
+
+namespace {
+const QString kName = QStringLiteral("topologyItem::name");
+const QString kValue = QStringLiteral("device::value");
+const QString kIcon = QStringLiteral("topologyItem::icon");
+const QString kColor = QStringLiteral("topologyItem::color");
+const QString kInternal = QStringLiteral("internal/");
+} // namespace
+
+DeviceButtonState::DeviceButtonState(QObject *parent) : QObject(parent) {}
+
+DeviceButtonState::~DeviceButtonState()
+{
+    if (m_registered) runDetached(Listeners::removeStateUpdateListener(m_id, m_listener));
+}
+
+void DeviceButtonState::setItemId(const QString &id)
+{
+    if (id == m_id) return;
+    if (m_started) {
+        Log::warn(QStringLiteral("DeviceButton ") + m_id + QStringLiteral(" cannot change its item to ") + id);
+        return;
+    }
+    m_id = id;
+    emit inputsChanged();
+    if (m_complete) componentComplete();
+}
+
+void DeviceButtonState::setButtonHeightName(const QString &name)
+{
+    m_buttonHeight = fromName<ButtonHeight>(name).value_or(ButtonHeight::NORMAL);
+    emit inputsChanged();
+    emit changed();
+}
+
+void DeviceButtonState::setIconPositionName(const QString &name)
+{
+    m_iconPosition = fromName<IconPosition>(name).value_or(IconPosition::TOP);
+    emit inputsChanged();
+    emit changed();
+}
+
+ButtonLines DeviceButtonState::lineLimits(ButtonHeight height, IconPosition position, bool showName, bool hasValue)
+{
+    if (position == IconPosition::FILL) return {};
+    struct Row {
+        int only, nameBoth, valueBoth;
+    };
+    Row row{4, 2, 2};
+    switch (height) {
+    case ButtonHeight::SMALL:
+    case ButtonHeight::HALF: row = {2, 1, 1}; break;
+    case ButtonHeight::MEDIUM: row = {3, 2, 1}; break;
+    case ButtonHeight::NORMAL: row = {4, 2, 2}; break;
+    }
+    ButtonLines lines;
+    if (showName) lines.name = hasValue ? row.nameBoth : row.only;
+    if (hasValue) lines.value = showName ? row.valueBoth : row.only;
+    return lines;
+}
+
+ButtonLines DeviceButtonState::lines() const
+{
+    return lineLimits(m_buttonHeight, m_iconPosition, m_showName, !m_value.isEmpty());
+}
+
+int DeviceButtonState::listFlex(const QString &own, const QString &other)
+{
+    const auto length = [](const QString &text) { return text.isEmpty() ? 2 : int(text.size()); };
+    const int total = length(own) + length(other);
+    return total / 5 + length(own);
+}
+
+QUrl DeviceButtonState::internalAsset(const QString &iconName)
+{
+    if (!iconName.startsWith(kInternal)) return {};
+    QString path = iconName;
+    if (!path.endsWith(QLatin1String(".svg"))) path += QLatin1String(".svg");
+    return QUrl(QStringLiteral("qrc:/assets/") + path);
+}
+
+bool DeviceButtonState::desktop() { return GC::isDesktop(); }
+
+int DeviceButtonState::iconPadding() const
+{
+    const bool half = m_buttonHeight == ButtonHeight::HALF && m_iconPosition == IconPosition::FILL;
+    return Customer::isGallovinta() && GC::isDesktop() && half ? 5 : 0;
+}
+
+QColor DeviceButtonState::background() const
+{
+    if (m_color) return *m_color;
+    return ConfigTheme::buttonPassiveInsideColor.value_or(QColor(Qt::transparent));
+}
+
+QColor DeviceButtonState::contentColor() const
+{
+    const std::optional<QColor> bg = m_color ? m_color : ConfigTheme::buttonPassiveInsideColor;
+    return UiUtils::getContrastColor(bg, ConfigTheme::textColor).value_or(QColor(Qt::black));
+}
+
+QVariant DeviceButtonState::iconTint() const
+{
+    if (ConfigTheme::iconFullColor) return {};
+    const std::optional<QColor> bg = m_color ? m_color : ConfigTheme::buttonPassiveInsideColor;
+    const auto tint = UiUtils::getContrastColor(bg, ConfigTheme::iconColor);
+    return tint ? QVariant(*tint) : QVariant();
+}
+
+void DeviceButtonState::componentComplete()
+{
+    m_complete = true;
+    if (m_started || m_id.isEmpty()) return;
+    m_started = true;
+    Log::debug(QStringLiteral("DeviceButton ") + m_id + QStringLiteral(" initState"));
+    m_listener = Listener(this, [this]() { return guarded(refresh(), QStringLiteral("refresh")); });
+    runDetached(guarded(init(), QStringLiteral("init")));
+}
+
+QCoro::Task<void> DeviceButtonState::guarded(QCoro::Task<void> step, QString what)
+{
+    const QString name = QStringLiteral("DeviceButton ") + m_id;
+    try {
+        co_await std::move(step);
+    } catch (...) {
+        Log::warn(name + QStringLiteral(" ") + what + QStringLiteral(" failed: ") +
+                  errorText(std::current_exception()));
+    }
+}
+
+QCoro::Task<QString> DeviceButtonState::hostName()
+{
+    co_return co_await Translation::of(co_await MC::callCached(kName, m_id));
+}
+
+QCoro::Task<void> DeviceButtonState::init()
+{
+    QPointer<DeviceButtonState> self(this);
+    const QString id = m_id;
+    const bool list = m_isList;
+
+    QString name = m_fixedName;
+    if (name.isNull()) name = co_await Translation::of(co_await MC::callCached(kName, id));
+    const bool group = co_await Type::isGroup(id);
+    const bool readOnly = HostAnswer::isTrue(co_await MC::call(QStringLiteral("device::readOnly"), id));
+    const bool binary = co_await Type::ofItem(id) == QLatin1String("BinaryDevice");
+    QString value;
+    if (!group) value = co_await Translation::of(co_await MC::callCached(kValue, id));
+    QString iconName;
+    std::optional<QColor> color;
+    if (!list) {
+        if (!self) co_return;
+        iconName = m_fixedIcon;
+        if (iconName.isNull()) iconName = co_await MC::callCached(kIcon, id);
+        if (!self) co_return;
+        QString colorText = m_fixedColor;
+        if (colorText.isNull()) colorText = co_await MC::callCached(kColor, id);
+        color = ConfigTheme::hexToColor(colorText);
+    }
+    if (!self) co_return;
+    m_name = name;
+    m_group = group;
+    m_readOnly = readOnly;
+    m_binary = binary;
+    m_value = value;
+    m_iconName = iconName;
+    m_color = color;
+    rebuild();
+
+    co_await loadIcon();
+    if (!self) co_return;
+    rebuild();
+    m_registered = true;
+    co_await Listeners::addStateUpdateListener(id, m_listener);
+    if (!self) co_return;
+    m_initialised = true;
+    if (group) {
+        UiThread::runLater(
+            [self, id] {
+                if (!self) return;
+                // TODO(tiles): Buttons::precacheButtonsInGroup(id) once the device actions land.
+                Q_UNUSED(id);
+            },
+            500);
+    }
+}
+
+QCoro::Task<void> DeviceButtonState::refresh()
+{
+    QPointer<DeviceButtonState> self(this);
+    const QString id = m_id;
+    MC::clearCache(kValue, id);
+    const QString value = co_await Translation::of(co_await MC::callCached(kValue, id));
+    if (!self) co_return;
+    MC::clearCache(kName, id);
+    QString name = m_fixedName;
+    if (name.isNull()) name = co_await Translation::of(co_await MC::callCached(kName, id));
+    const bool readOnly = HostAnswer::isTrue(co_await MC::call(QStringLiteral("device::readOnly"), id));
+    if (!self) co_return;
+    std::optional<bool> switchValue = m_switch;
+    if (m_binary) {
+        const QString raw = co_await MC::call(QStringLiteral("device::rawValue"), id);
+        if (raw == QLatin1String("true")) switchValue = true;
+        else if (raw == QLatin1String("false")) switchValue = false;
+        else switchValue.reset();
+        if (!self) co_return;
+    }
+    m_value = value;
+    m_name = name;
+    m_readOnly = readOnly;
+    m_switch = switchValue;
+    if (m_isList) {
+        rebuild();
+        co_return;
+    }
+    MC::clearCache(kColor, id);
+    QString colorText = m_fixedColor;
+    if (colorText.isNull()) colorText = co_await MC::callCached(kColor, id);
+    if (!self) co_return;
+    m_color = ConfigTheme::hexToColor(colorText);
+    MC::clearCache(kIcon, id);
+    co_await loadIcon();
+    if (self) rebuild();
+}
+
+QCoro::Task<void> DeviceButtonState::loadIcon()
+{
+    if (m_isList) co_return;
+    QPointer<DeviceButtonState> self(this);
+    QElapsedTimer clock;
+    clock.start();
+    QString iconName = m_fixedIcon;
+    if (iconName.isNull()) iconName = co_await MC::callCached(kIcon, m_id);
+    if (!self) co_return;
+    const bool internal = iconName.startsWith(kInternal);
+    QUrl source;
+    QString svg;
+    if (internal) {
+        source = internalAsset(iconName);
+    } else if (!iconName.isEmpty()) {
+        svg = co_await MC::callCached(QStringLiteral("resources::get"), iconName);
+        if (!self) co_return;
+    }
+    m_iconName = iconName;
+    m_iconSource = source;
+    m_iconSvg = svg;
+    Log::debug(QStringLiteral("Button ") + m_name + QStringLiteral(" icon refreshed (") +
+               (internal ? QStringLiteral("internal") : QStringLiteral("MC")) + QStringLiteral(" in ") +
+               QString::number(clock.elapsed()) + QStringLiteral("ms)"));
+}
+
+void DeviceButtonState::tap(QQuickItem *context)
+{
+    if (m_hasOnClick) {
+        emit clicked();
+        return;
+    }
+    Q_UNUSED(context);
+    // TODO(tiles): Buttons::getOnClick(context, id, false) once the device actions land.
+    Log::info(QStringLiteral("DeviceButton ") + m_id + QStringLiteral(" tapped: no action yet"));
+}
+
+void DeviceButtonState::setSwitch(bool on)
+{
+    runDetached(guarded(
+        [](QString id, bool on) -> QCoro::Task<void> {
+            co_await MC::call(on ? QStringLiteral("binaryDevice::setOn") : QStringLiteral("binaryDevice::setOff"), id);
+        }(m_id, on),
+        QStringLiteral("switch")));
+}
