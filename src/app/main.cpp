@@ -3,6 +3,7 @@
 #include "demo_host/demo_host_core.h"
 #include "host/embedded_host.h"
 #include "host/socket_transport.h"
+#include "screens/web_screen.h"
 #include "startup.h"
 #include "ui/error_report.h"
 #include "utils/errors.h"
@@ -79,6 +80,7 @@ int main(int argc, char *argv[])
     chooseHeadlessPlatform();
     if (qgetenv("QT_QPA_PLATFORM") == "offscreen" && !qEnvironmentVariableIsSet("QT_QUICK_BACKEND"))
         qputenv("QT_QUICK_BACKEND", "software"); // no GPU offscreen
+    WebScreen::initializeWebEngine();
     VeltranoApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Veltrano"));
     QCoreApplication::setOrganizationName(QStringLiteral("Veltrano"));

@@ -18,7 +18,7 @@ Dialog {
 
     Column {
         Repeater {
-            model: VeltranoDrawerState.demoConfigs()
+            model: DrawerMetrics.demoConfigs()
             delegate: ItemDelegate {
                 required property var modelData
                 objectName: "demo_" + modelData.id

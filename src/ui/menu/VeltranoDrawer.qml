@@ -10,7 +10,7 @@ Rectangle {
     id: root
 
     property int drawerType: VeltranoDrawerState.LAUNCHER
-    readonly property alias state: drawerState
+    readonly property alias menuState: drawerState
     // Dialogs of the drawer still open: the drawer's view stays while there are any.
     property int openDialogs: 0
     readonly property bool busy: openDialogs > 0

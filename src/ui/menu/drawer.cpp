@@ -17,6 +17,7 @@
 #include "utils/edition_settings.h"
 #include "utils/log.h"
 #include "utils/mc.h"
+#include "utils/updater.h"
 #include "utils/translation.h"
 #include "utils/ui_utils.h"
 
@@ -174,7 +175,9 @@ QVariantList VeltranoDrawerState::entries() const
             list.append(entry(QStringLiteral("hub"), TS(QStringLiteral("Veltrano Hub")), icon(Icons::router), material));
         list.append(entry(QStringLiteral("about"), TS(QStringLiteral("About app")), icon(Icons::info_outline), material));
     }
-    list.append(entry(QStringLiteral("updates"), TS(QStringLiteral("Check for updates")), icon(Icons::update), material));
+    const bool update = Updater::hasAppUpdate();
+    list.append(entry(QStringLiteral("updates"), TS(update ? QStringLiteral("Update available") : QStringLiteral("Check for updates")),
+                      icon(Icons::update), material, update ? Updater::stableName() : QString(), update));
     if (main) {
         list.append(entry(QStringLiteral("status"), TS(QStringLiteral("PLC and communication status")),
                           icon(Icons::network_check), material));
@@ -241,6 +244,7 @@ QCoro::Task<void> VeltranoDrawerState::initTask()
             s_alarmHistory = false;
             s_hmiWebMenu = false;
         }
+        co_await Updater::refreshAppUpdate();
     } catch (const VeltranoError &e) {
         // The menu shows what is known so far.
         Log::warn(QStringLiteral("Drawer init error: ") + e.text());
@@ -344,7 +348,7 @@ void VeltranoDrawerState::activate(const QString &key)
     else if (key == QLatin1String("hub")) settings(QStringLiteral("/settings/hub"));
     else if (key == QLatin1String("about")) settings(QStringLiteral("/settings/about"));
     else if (key == QLatin1String("language")) settings(QStringLiteral("/settings/language"));
-    else if (key == QLatin1String("updates")) settings(QStringLiteral("/settings/about"));
+    else if (key == QLatin1String("updates")) runDetached(Updater::showCheckForUpdatesDialog(m_view, isLauncher()));
     else if (key == QLatin1String("hmiWeb")) runDetached(showHmiWebDialog());
     else if (key == QLatin1String("demo")) showDemoDialog();
     else if (key == QLatin1String("status")) runDetached(showConnectionStatus());
@@ -434,6 +438,13 @@ void VeltranoDrawerState::resetForTest()
     s_alarmHistory = false;
     s_hmiWebMenu = false;
     s_floatingMenuEntries.reset();
+}
+
+DrawerMetrics *DrawerMetrics::instance()
+{
+    static auto *metrics = new DrawerMetrics;
+    QJSEngine::setObjectOwnership(metrics, QJSEngine::CppOwnership);
+    return metrics;
 }
 
 // ---- ContactForm

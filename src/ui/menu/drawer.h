@@ -151,6 +151,21 @@ private:
     static inline std::optional<std::vector<std::pair<QString, QString>>> s_floatingMenuEntries;
 };
 
+// Sizes and fixed lists of the drawer that views need before a drawer exists.
+class DrawerMetrics : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+public:
+    static DrawerMetrics *instance();
+    static DrawerMetrics *create(QQmlEngine *, QJSEngine *) { return instance(); }
+    Q_INVOKABLE [[nodiscard]] int width(bool portrait) const { return VeltranoDrawerState::drawerWidth(portrait); }
+    Q_INVOKABLE [[nodiscard]] QVariantList demoConfigs() const { return VeltranoDrawerState::demoConfigs(); }
+
+private:
+    DrawerMetrics() = default;
+};
+
 // The contact form: its texts, the rules a sending must pass, and the sending.
 class ContactForm : public QObject {
     Q_OBJECT

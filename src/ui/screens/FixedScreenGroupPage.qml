@@ -12,6 +12,7 @@ Rectangle {
     objectName: "groupPage_" + itemId
     color: Theme.backgroundColor ?? "white"
 
+    FixedScreenState { id: fixedState }
     ItemName { id: name; itemId: page.title.length > 0 ? "" : page.itemId }
 
     UniversalScrollbar {
@@ -23,7 +24,7 @@ Rectangle {
             model: 1
             delegate: Loader {
                 width: ListView.view.width
-                source: FixedScreenState.groupWidgetUrl
+                source: fixedState.groupWidgetUrl
                 onLoaded: item.itemId = page.itemId
                 // Until the group tile exists, the group's name.
                 Label {

@@ -138,7 +138,7 @@ Page {
         id: drawer
         objectName: "drawer"
         edge: Qt.RightEdge
-        width: VeltranoDrawerState.drawerWidth(root.height >= root.width)
+        width: DrawerMetrics.width(root.height >= root.width)
         height: root.Overlay.overlay ? root.Overlay.overlay.height : root.height
         parent: root.Overlay.overlay
         // A new drawer view each time it opens; it stays while one of its dialogs is open.

@@ -12,7 +12,7 @@ Page {
     property string route: "/main/"
     // The bottom safe-area inset of the window.
     property int bottomInset: 0
-    readonly property alias state: mainState
+    readonly property alias screenState: mainState
     readonly property bool portrait: height >= width
     readonly property bool iconAndName: mainState.tabShowsIconAndName(portrait, width)
 
@@ -73,7 +73,7 @@ Page {
             anchors.right: menuButton.left
             anchors.top: parent.top
             anchors.bottom: parent.bottom
-            state: mainState
+            mainState: mainState
             iconAndName: root.iconAndName
         }
 
@@ -121,7 +121,7 @@ Page {
     }
 
     footer: MainScreenBottomBar {
-        state: mainState
+        mainState: mainState
         sizes: mainState.bottomBar
         bottomInset: root.bottomInset
     }
@@ -130,7 +130,7 @@ Page {
         id: drawer
         objectName: "drawer"
         edge: Qt.RightEdge
-        width: VeltranoDrawerState.drawerWidth(root.portrait)
+        width: DrawerMetrics.width(root.portrait)
         height: root.Overlay.overlay ? root.Overlay.overlay.height : root.height
         parent: root.Overlay.overlay
         // A new drawer view each time it opens; it stays while one of its dialogs is open.

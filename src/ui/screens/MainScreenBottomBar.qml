@@ -6,14 +6,14 @@ import Veltrano
 Rectangle {
     id: bottomBar
 
-    required property MainScreenState state
+    required property MainScreenState mainState
     required property var sizes
     property int bottomInset: 0
 
     objectName: "bottomBar"
     visible: sizes.height > 0
     implicitHeight: sizes.height
-    color: bottomBar.state.connectionProblem ? (Theme.warningBackgroundColor ?? "red")
+    color: bottomBar.mainState.connectionProblem ? (Theme.warningBackgroundColor ?? "red")
                                             : (Theme.backgroundColor ?? "white")
 
     Column {
@@ -30,7 +30,7 @@ Rectangle {
             Row {
                 anchors.horizontalCenter: parent.horizontalCenter
                 Repeater {
-                    model: bottomBar.state.screens
+                    model: bottomBar.mainState.screens
                     delegate: Item {
                         required property var screen
                         required property int index
@@ -43,15 +43,15 @@ Rectangle {
                             width: 12
                             height: 12
                             radius: 6
-                            color: bottomBar.state.selectedIndex === index
-                                   ? bottomBar.state.dotsColor
-                                   : Qt.rgba(bottomBar.state.dotsColor.r, bottomBar.state.dotsColor.g,
-                                             bottomBar.state.dotsColor.b, 128 / 255)
+                            color: bottomBar.mainState.selectedIndex === index
+                                   ? bottomBar.mainState.dotsColor
+                                   : Qt.rgba(bottomBar.mainState.dotsColor.r, bottomBar.mainState.dotsColor.g,
+                                             bottomBar.mainState.dotsColor.b, 128 / 255)
                             Behavior on color { ColorAnimation { duration: 200 } }
                         }
                         MouseArea {
                             anchors.fill: parent
-                            onClicked: bottomBar.state.switchTo(screen.itemId)
+                            onClicked: bottomBar.mainState.switchTo(screen.itemId)
                         }
                     }
                 }

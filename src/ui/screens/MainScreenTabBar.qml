@@ -7,11 +7,11 @@ import Veltrano
 Item {
     id: bar
 
-    required property MainScreenState state
+    required property MainScreenState mainState
     property bool iconAndName: false
     readonly property string style: Theme.tabBarStyle
 
-    Component.onCompleted: if (style !== "FULL" && style !== "NO_TABS") bar.state.logTabBarStyle(style)
+    Component.onCompleted: if (style !== "FULL" && style !== "NO_TABS") bar.mainState.logTabBarStyle(style)
 
     ListView {
         id: tabs
@@ -21,8 +21,8 @@ Item {
         orientation: ListView.Horizontal
         clip: true
         boundsBehavior: Flickable.StopAtBounds
-        model: visible ? bar.state.screens : null
-        currentIndex: bar.state.currentIndex
+        model: visible ? bar.mainState.screens : null
+        currentIndex: bar.mainState.currentIndex
         highlightFollowsCurrentItem: true
         highlightMoveDuration: 200
         // Centred while the tabs fit, scrolling otherwise.
@@ -32,7 +32,7 @@ Item {
             id: tab
             required property var screen
             required property int index
-            readonly property bool selected: bar.state.selectedIndex === index
+            readonly property bool selected: bar.mainState.selectedIndex === index
             readonly property color itemColor: selected ? (Theme.actionBarActiveItemColor ?? "white")
                                                         : (Theme.actionBarPassiveItemColor ?? "white")
             readonly property bool hasIcon: screen.icon.length > 0
@@ -53,7 +53,7 @@ Item {
                     width: tab.showIcon ? Theme.tabIconSize : 0
                     height: Theme.tabIconSize
                     anchors.verticalCenter: parent.verticalCenter
-                    source: MainScreenState.iconUrl(tab.screen.icon)
+                    source: bar.mainState.iconUrl(tab.screen.icon)
                     tint: tab.itemColor
                 }
                 Label {
@@ -76,20 +76,20 @@ Item {
             }
             MouseArea {
                 anchors.fill: parent
-                onClicked: bar.state.switchTo(tab.screen.itemId)
+                onClicked: bar.mainState.switchTo(tab.screen.itemId)
             }
         }
     }
 
     ExpandAndFit {
         objectName: "tabBarImage"
-        visible: bar.style === "NO_TABS" && bar.state.tabBarImage.length > 0
+        visible: bar.style === "NO_TABS" && bar.mainState.tabBarImage.length > 0
         anchors.verticalCenter: parent.verticalCenter
         maxHeight: 40
         SvgPicture {
             width: implicitWidth > 0 ? implicitWidth : 200
             height: implicitHeight > 0 ? implicitHeight : 40
-            svgText: bar.state.tabBarImage
+            svgText: bar.mainState.tabBarImage
         }
     }
 }

@@ -126,7 +126,7 @@ Page {
         id: drawer
         objectName: "drawer"
         edge: Qt.RightEdge
-        width: VeltranoDrawerState.drawerWidth(root.height >= root.width)
+        width: DrawerMetrics.width(root.height >= root.width)
         height: root.Overlay.overlay ? root.Overlay.overlay.height : root.height
         parent: root.Overlay.overlay
         Loader {

@@ -12,6 +12,9 @@
 #include "utils/ui_utils.h"
 
 #include <QFile>
+#include <QtWebEngineQuick/qtwebenginequickglobal.h>
+
+#include <unistd.h>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
@@ -36,6 +39,13 @@ void WebScreen::open(const QString &url, QQuickItem *context)
 {
     if (Navigator *navigator = UiUtils::rootNavigator(context))
         navigator->pushRoute(AnimatedPageRoute{kPage, {{QStringLiteral("url"), url}}, {}, false});
+}
+
+void WebScreen::initializeWebEngine()
+{
+    if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QtWebEngineQuick::initialize();
 }
 
 void WebScreen::setPortalBaseForTest(std::optional<QString> base) { s_portalBaseOverride = std::move(base); }

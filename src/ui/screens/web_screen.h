@@ -20,6 +20,8 @@ public:
 
     // Pushes the screen on the root navigator and returns at once.
     static void open(const QString &url, QQuickItem *context = nullptr);
+    // Before the application object exists. As root, Chromium needs its sandbox off.
+    static void initializeWebEngine();
 
     // Same scheme, host and port as the brand portal's base address. Only
     // such pages get the bridge and are heard on the channel: any other site
