@@ -6,6 +6,8 @@ import Veltrano
 // One item's button: a tile (icon, name, value) or a list line (name, value,
 // a switch for binary devices, an arrow). A tap runs the item's action, or
 // emits `clicked` when the owner handles it (`hasOnClick`).
+// Delegates and inner components read this view by id.
+// qmllint disable unqualified
 Item {
     id: root
 
@@ -23,7 +25,7 @@ Item {
     signal clicked()
 
     objectName: "deviceButton"
-    implicitHeight: isList && shape.item ? shape.item.implicitHeight : 0
+    implicitHeight: isList && shape.item ? (shape.item as Item).implicitHeight : 0
 
     DeviceButtonState {
         id: buttonState
@@ -37,6 +39,7 @@ Item {
         fixedIcon: root.fixedIcon ?? ""
         fixedColor: root.fixedColor ?? ""
         hasOnClick: root.hasOnClick
+        context: root
         onClicked: root.clicked()
     }
 
@@ -143,7 +146,7 @@ Item {
                 id: mouse
 
                 anchors.fill: parent
-                onClicked: buttonState.tap(root)
+                onClicked: buttonState.tap()
             }
         }
     }
@@ -156,7 +159,7 @@ Item {
 
             MouseArea {
                 anchors.fill: parent
-                onClicked: buttonState.tap(root)
+                onClicked: buttonState.tap()
             }
 
             Row {

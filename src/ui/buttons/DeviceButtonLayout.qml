@@ -4,6 +4,8 @@ import Veltrano
 
 // The buttons of a set of items: a grid of tiles, or a list divided by lines.
 // Nothing at all while no item is visible.
+// Delegates read the layout's sizes from its grid and list by id.
+// qmllint disable unqualified
 Item {
     id: root
 
@@ -12,19 +14,13 @@ Item {
     property string buttonHeight: "NORMAL"
     // Buttons after the items': maps {itemId, name, icon, color}; a tap emits additionalClicked.
     property var additionalButtons: []
-    property string itemId // the group the run belongs to (unused by the layout)
-
+    property string itemId // the group the run belongs to
     readonly property DeviceButtonLayoutState layoutState: layoutState
-    readonly property int columns: DeviceButtonLayoutState.columns(width, Theme.deviceButtonSize)
-    readonly property real tileHeight: DeviceButtonLayoutState.tileHeightFor(width, columns, buttonHeight)
-    readonly property real gridPadding: 5
-    readonly property real spacing: 8
-    readonly property real columnWidth: (width - 2 * gridPadding - (columns - 1) * spacing) / columns
 
     signal additionalClicked(int index)
 
     objectName: "deviceButtonLayout"
-    implicitHeight: layoutState.empty ? 0 : (isList ? list.implicitHeight : grid.implicitHeight + 2 * gridPadding)
+    implicitHeight: layoutState.empty ? 0 : (isList ? buttonList.implicitHeight : buttonGrid.implicitHeight + 2 * buttonGrid.padding)
 
     DeviceButtonLayoutState {
         id: layoutState
@@ -34,48 +30,74 @@ Item {
 
     // TODO(tiles): the spannable grid, which creates only the tiles in view.
     Flow {
-        id: grid
+        id: buttonGrid
+
+        readonly property real padding: 5
+        readonly property int columns: layoutState.columnsFor(root.width, Theme.deviceButtonSize)
+        readonly property real tileHeight: layoutState.tileHeightOf(root.width, columns, root.buttonHeight)
+        readonly property real columnWidth: (width - (columns - 1) * spacing) / columns
+        readonly property string buttonHeight: root.buttonHeight
+        readonly property var extra: root.additionalButtons
+
+        function spanWidth(span) {
+            const n = Math.max(1, Math.min(span, columns))
+            return n * columnWidth + (n - 1) * spacing
+        }
+        function extraClicked(index) { root.additionalClicked(index) }
 
         objectName: "deviceGrid"
         visible: !root.isList && !layoutState.empty
-        x: root.gridPadding
-        y: root.gridPadding
-        width: root.width - 2 * root.gridPadding
-        spacing: root.spacing
+        x: padding
+        y: padding
+        width: root.width - 2 * padding
+        spacing: 8
 
         Repeater {
             model: root.isList || layoutState.empty ? [] : layoutState.buttons
 
             DeviceButton {
-                width: Math.min(modelData.span, root.columns) * root.columnWidth
-                       + (Math.min(modelData.span, root.columns) - 1) * root.spacing
-                height: root.tileHeight
+                required property var modelData
+
+                width: buttonGrid.spanWidth(modelData.span)
+                height: buttonGrid.tileHeight
                 itemId: modelData.itemId
-                buttonHeight: root.buttonHeight
+                buttonHeight: buttonGrid.buttonHeight
                 iconPosition: modelData.iconPosition
                 showName: modelData.showName
             }
         }
 
         Repeater {
-            model: root.isList || layoutState.empty ? [] : root.additionalButtons
+            model: root.isList || layoutState.empty ? [] : buttonGrid.extra
 
             DeviceButton {
-                width: root.columnWidth
-                height: root.tileHeight
+                required property var modelData
+                required property int index
+
+                width: buttonGrid.spanWidth(1)
+                height: buttonGrid.tileHeight
                 itemId: modelData.itemId
-                buttonHeight: root.buttonHeight
+                buttonHeight: buttonGrid.buttonHeight
                 fixedName: modelData.name ?? null
                 fixedIcon: modelData.icon ?? null
                 fixedColor: modelData.color ?? null
                 hasOnClick: true
-                onClicked: root.additionalClicked(index)
+                onClicked: buttonGrid.extraClicked(index)
             }
         }
     }
 
     Column {
-        id: list
+        id: buttonList
+
+        readonly property int itemCount: layoutState.buttons.length
+        readonly property var lines: {
+            const all = []
+            for (const b of layoutState.buttons) all.push(b)
+            for (const b of root.additionalButtons) all.push(b)
+            return all
+        }
+        function extraClicked(index) { root.additionalClicked(index) }
 
         objectName: "deviceList"
         visible: root.isList && !layoutState.empty
@@ -83,13 +105,18 @@ Item {
         width: root.width - 2 * x
 
         Repeater {
-            model: root.isList && !layoutState.empty ? layoutState.buttons.concat(root.additionalButtons) : []
+            model: root.isList && !layoutState.empty ? buttonList.lines : []
 
             Column {
-                width: list.width
+                id: line
+
+                required property var modelData
+                required property int index
+
+                width: buttonList.width
 
                 Rectangle {
-                    visible: index > 0
+                    visible: line.index > 0
                     width: parent.width
                     height: 1
                     color: Theme.dividerColor
@@ -98,13 +125,13 @@ Item {
                 DeviceButton {
                     width: parent.width
                     isList: true
-                    itemId: modelData.itemId
-                    showName: modelData.showName ?? true
-                    fixedName: modelData.name ?? null
-                    fixedIcon: modelData.icon ?? null
-                    fixedColor: modelData.color ?? null
-                    hasOnClick: index >= layoutState.buttons.length
-                    onClicked: root.additionalClicked(index - layoutState.buttons.length)
+                    itemId: line.modelData.itemId
+                    showName: line.modelData.showName ?? true
+                    fixedName: line.modelData.name ?? null
+                    fixedIcon: line.modelData.icon ?? null
+                    fixedColor: line.modelData.color ?? null
+                    hasOnClick: line.index >= buttonList.itemCount
+                    onClicked: buttonList.extraClicked(line.index - buttonList.itemCount)
                 }
             }
         }

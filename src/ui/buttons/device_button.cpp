@@ -1,5 +1,6 @@
 #include "device_button.h"
 
+#include "buttons/buttons.h"
 #include "model/config_theme.h"
 #include "model/customer.h"
 #include "model/gc.h"
@@ -157,7 +158,7 @@ QCoro::Task<void> DeviceButtonState::init()
     const bool list = m_isList;
 
     QString name = m_fixedName;
-    if (name.isNull()) name = co_await Translation::of(co_await MC::callCached(kName, id));
+    if (name.isEmpty()) name = co_await Translation::of(co_await MC::callCached(kName, id));
     const bool group = co_await Type::isGroup(id);
     const bool readOnly = HostAnswer::isTrue(co_await MC::call(QStringLiteral("device::readOnly"), id));
     const bool binary = co_await Type::ofItem(id) == QLatin1String("BinaryDevice");
@@ -168,13 +169,14 @@ QCoro::Task<void> DeviceButtonState::init()
     if (!list) {
         if (!self) co_return;
         iconName = m_fixedIcon;
-        if (iconName.isNull()) iconName = co_await MC::callCached(kIcon, id);
+        if (iconName.isEmpty()) iconName = co_await MC::callCached(kIcon, id);
         if (!self) co_return;
         QString colorText = m_fixedColor;
-        if (colorText.isNull()) colorText = co_await MC::callCached(kColor, id);
+        if (colorText.isEmpty()) colorText = co_await MC::callCached(kColor, id);
         color = ConfigTheme::hexToColor(colorText);
     }
     if (!self) co_return;
+    m_onClick = Buttons::getOnClick(m_context, id, false);
     m_name = name;
     m_group = group;
     m_readOnly = readOnly;
@@ -195,8 +197,7 @@ QCoro::Task<void> DeviceButtonState::init()
         UiThread::runLater(
             [self, id] {
                 if (!self) return;
-                // TODO(tiles): Buttons::precacheButtonsInGroup(id) once the device actions land.
-                Q_UNUSED(id);
+                runDetached(self->guarded(Buttons::precacheButtonsInGroup(id), QStringLiteral("pre-caching")));
             },
             500);
     }
@@ -211,7 +212,7 @@ QCoro::Task<void> DeviceButtonState::refresh()
     if (!self) co_return;
     MC::clearCache(kName, id);
     QString name = m_fixedName;
-    if (name.isNull()) name = co_await Translation::of(co_await MC::callCached(kName, id));
+    if (name.isEmpty()) name = co_await Translation::of(co_await MC::callCached(kName, id));
     const bool readOnly = HostAnswer::isTrue(co_await MC::call(QStringLiteral("device::readOnly"), id));
     if (!self) co_return;
     std::optional<bool> switchValue = m_switch;
@@ -232,7 +233,7 @@ QCoro::Task<void> DeviceButtonState::refresh()
     }
     MC::clearCache(kColor, id);
     QString colorText = m_fixedColor;
-    if (colorText.isNull()) colorText = co_await MC::callCached(kColor, id);
+    if (colorText.isEmpty()) colorText = co_await MC::callCached(kColor, id);
     if (!self) co_return;
     m_color = ConfigTheme::hexToColor(colorText);
     MC::clearCache(kIcon, id);
@@ -247,7 +248,7 @@ QCoro::Task<void> DeviceButtonState::loadIcon()
     QElapsedTimer clock;
     clock.start();
     QString iconName = m_fixedIcon;
-    if (iconName.isNull()) iconName = co_await MC::callCached(kIcon, m_id);
+    if (iconName.isEmpty()) iconName = co_await MC::callCached(kIcon, m_id);
     if (!self) co_return;
     const bool internal = iconName.startsWith(kInternal);
     QUrl source;
@@ -266,15 +267,14 @@ QCoro::Task<void> DeviceButtonState::loadIcon()
                QString::number(clock.elapsed()) + QStringLiteral("ms)"));
 }
 
-void DeviceButtonState::tap(QQuickItem *context)
+void DeviceButtonState::tap()
 {
     if (m_hasOnClick) {
         emit clicked();
         return;
     }
-    Q_UNUSED(context);
-    // TODO(tiles): Buttons::getOnClick(context, id, false) once the device actions land.
-    Log::info(QStringLiteral("DeviceButton ") + m_id + QStringLiteral(" tapped: no action yet"));
+    // Before the first answers there is no handler yet: the tap is not taken.
+    if (m_onClick) runDetached(guarded(m_onClick(), QStringLiteral("tap")));
 }
 
 void DeviceButtonState::setSwitch(bool on)

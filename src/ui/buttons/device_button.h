@@ -8,10 +8,12 @@
 #include <QObject>
 #include <QQmlEngine>
 #include <QQmlParserStatus>
+#include <QPointer>
 #include <QQuickItem>
 #include <QUrl>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 
 // How many lines the name and the value of a tile may take.
@@ -34,12 +36,14 @@ class DeviceButtonState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString buttonHeight READ buttonHeightName WRITE setButtonHeightName NOTIFY inputsChanged)
     Q_PROPERTY(QString iconPosition READ iconPositionName WRITE setIconPositionName NOTIFY inputsChanged)
     Q_PROPERTY(bool showName MEMBER m_showName NOTIFY inputsChanged)
-    // Fixed texts that win over the host's (null: ask the host).
+    // Fixed texts that win over the host's (empty: ask the host).
     Q_PROPERTY(QString fixedName MEMBER m_fixedName NOTIFY inputsChanged)
     Q_PROPERTY(QString fixedIcon MEMBER m_fixedIcon NOTIFY inputsChanged)
     Q_PROPERTY(QString fixedColor MEMBER m_fixedColor NOTIFY inputsChanged)
     // The view handles the tap itself.
     Q_PROPERTY(bool hasOnClick MEMBER m_hasOnClick NOTIFY inputsChanged)
+    // The view the tap handler works from (its navigator and window).
+    Q_PROPERTY(QQuickItem *context MEMBER m_context NOTIFY inputsChanged)
 
     // What the view shows; all notify through `changed`.
     Q_PROPERTY(QString name READ name NOTIFY changed)
@@ -107,7 +111,7 @@ public:
     [[nodiscard]] static QUrl internalAsset(const QString &iconName);
 
     // A tap on the button.
-    Q_INVOKABLE void tap(QQuickItem *context);
+    Q_INVOKABLE void tap();
     // The list switch turned on or off.
     Q_INVOKABLE void setSwitch(bool on);
 
@@ -150,6 +154,8 @@ private:
     std::optional<bool> m_switch;
     std::optional<QColor> m_color;
     Listener m_listener;
+    QPointer<QQuickItem> m_context;
+    std::function<QCoro::Task<void>()> m_onClick;
     bool m_complete = false;
     bool m_started = false;
     bool m_registered = false;

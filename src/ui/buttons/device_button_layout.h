@@ -38,10 +38,15 @@ public:
     [[nodiscard]] static bool desktop();
 
     // Whole buttons of `buttonSize` across `width`, at least one.
-    Q_INVOKABLE [[nodiscard]] static int columns(double width, int buttonSize);
+    [[nodiscard]] static int columns(double width, int buttonSize);
+    Q_INVOKABLE [[nodiscard]] int columnsFor(double width, int buttonSize) const { return columns(width, buttonSize); }
     // A tile's height: a column's width, scaled by the button height.
     [[nodiscard]] static double tileHeight(double width, int columns, ButtonHeight height);
-    Q_INVOKABLE [[nodiscard]] static double tileHeightFor(double width, int columns, const QString &buttonHeight);
+    [[nodiscard]] static double tileHeightFor(double width, int columns, const QString &buttonHeight);
+    Q_INVOKABLE [[nodiscard]] double tileHeightOf(double width, int columns, const QString &buttonHeight) const
+    {
+        return tileHeightFor(width, columns, buttonHeight);
+    }
 
     void classBegin() override {}
     void componentComplete() override;

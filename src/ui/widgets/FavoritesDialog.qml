@@ -4,6 +4,8 @@ import QtQuick.Controls.Material
 import Veltrano
 
 // The tree of the house, where favourites are starred and unstarred.
+// Delegates and inner components read this view by id.
+// qmllint disable unqualified
 Dialog {
     id: dialog
 
@@ -35,24 +37,28 @@ Dialog {
             boundsBehavior: Flickable.StopAtBounds
 
             delegate: Item {
-                width: nodes.width
+                id: node
+
+                required property var modelData
+
+                width: ListView.view.width
                 height: Math.max(40, title.implicitHeight + 8)
 
                 ToolButton {
                     id: star
 
                     objectName: "favoriteStar"
-                    x: 12 * modelData.depth
+                    x: 12 * node.modelData.depth
                     anchors.verticalCenter: parent.verticalCenter
                     width: 40
                     height: 40
                     icon.width: 24
                     icon.height: 24
                     icon.color: Theme.dialogItemColor ?? (Theme.light ? "black" : "white")
-                    text: modelData.group ? "\u{1F4C2}" : (modelData.favorite ? "\u2605" : "\u2606")
+                    text: node.modelData.group ? "\u{1F4C2}" : (node.modelData.favorite ? "\u2605" : "\u2606")
                     font.pixelSize: 22
                     Material.foreground: icon.color
-                    onClicked: dialog.tree.toggle(modelData.id)
+                    onClicked: dialog.tree.toggle(node.modelData.id)
                 }
 
                 Label {
@@ -62,7 +68,7 @@ Dialog {
                     anchors.left: star.right
                     anchors.right: expand.left
                     anchors.verticalCenter: parent.verticalCenter
-                    text: modelData.title
+                    text: node.modelData.title
                     wrapMode: Text.Wrap
                 }
 
@@ -71,13 +77,13 @@ Dialog {
 
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
-                    visible: modelData.hasChildren
+                    visible: node.modelData.hasChildren
                     width: 40
                     height: 40
-                    text: modelData.expanded ? "\u25BE" : "\u25B8"
+                    text: node.modelData.expanded ? "\u25BE" : "\u25B8"
                     font.pixelSize: 20
                     Material.foreground: Theme.dialogItemColor ?? (Theme.light ? "black" : "white")
-                    onClicked: dialog.tree.toggleExpanded(modelData.row)
+                    onClicked: dialog.tree.toggleExpanded(node.modelData.row)
                 }
             }
         }
@@ -89,7 +95,6 @@ Dialog {
         DialogButton {
             objectName: "loadDefaultButton"
             text: AppStyle.tsu("Load default")
-            DialogButtonBox.buttonRole: DialogButtonBox.ActionRole
             onClicked: {
                 dialog.close()
                 dialog.tree.loadDefault()
@@ -99,7 +104,6 @@ Dialog {
         DialogButton {
             objectName: "closeButton"
             text: AppStyle.tsu("Close")
-            DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
             onClicked: dialog.close()
         }
     }

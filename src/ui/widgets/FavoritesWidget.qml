@@ -3,6 +3,8 @@ import Veltrano
 
 // The favourites tile: the favourite devices' buttons, then the button that
 // opens the favourites tree.
+// Delegates and inner components read this view by id.
+// qmllint disable unqualified
 Item {
     id: root
 
@@ -29,6 +31,8 @@ Item {
         model: [favoritesState.favorites]
 
         DeviceButtonLayout {
+            required property var modelData
+
             width: root.width
             devices: modelData
             additionalButtons: favoritesState.selectButtons

@@ -38,8 +38,10 @@ Item {
                 model: groupState.inRow ? [] : groupState.views
 
                 WidgetView {
+                    required property var modelData
+
                     view: modelData
-                    width: column.width
+                    width: parent ? parent.width : 0
                 }
             }
         }
@@ -54,8 +56,10 @@ Item {
                 model: groupState.inRow && groupState.headerAboveRow ? groupState.headerViews : []
 
                 WidgetView {
+                    required property var modelData
+
                     view: modelData
-                    width: rowColumn.width
+                    width: parent ? parent.width : 0
                 }
             }
 
@@ -66,6 +70,8 @@ Item {
                     model: groupState.inRow ? groupState.views : []
 
                     WidgetView {
+                        required property var modelData
+
                         view: modelData
                         width: modelData.fraction > 0 ? rowColumn.width * modelData.fraction : 0.01
                     }

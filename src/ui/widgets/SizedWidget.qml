@@ -21,7 +21,7 @@ Item {
 
     readonly property Item child: holder.children.length > 0 ? holder.children[0] : null
     readonly property real availableHeight: sized.available(screenHeight, bottomInset, appBarHeight,
-                                                            SizedWidgetState.connectionProblem())
+                                                            sized.connectionProblem())
     readonly property real contentHeight: child ? child.implicitHeight : 0
 
     signal contentSizeReported(size size)

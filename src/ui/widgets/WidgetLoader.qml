@@ -26,8 +26,10 @@ Column {
         model: source.views
 
         WidgetView {
+            required property var modelData
+
             view: modelData
-            width: root.width
+            width: parent ? parent.width : 0
         }
     }
 }

@@ -195,6 +195,7 @@ void GroupWidgetState::takeEntries(QList<TopologyInfoPtr> entries, WidgetInfoPtr
                     {QStringLiteral("view"), QStringLiteral("DeviceButtonLayout")},
                     {QStringLiteral("itemId"), g->id()},
                     {QStringLiteral("devices"), *g->deviceSet()},
+                    {QStringLiteral("isList"), m_listMode},
                     {QStringLiteral("buttonHeight"), nameOf(g->buttonHeight().value_or(ButtonHeight::NORMAL))},
                     {QStringLiteral("fraction"), 0.0}});
             }

@@ -39,7 +39,7 @@ double SizedWidgetState::available(double screenHeight, double bottomInset, cons
                            bottomReserve(bottomInset, padding, m_dots, connectionProblem));
 }
 
-bool SizedWidgetState::connectionProblem() { return Pollers::connectionProblem; }
+bool SizedWidgetState::connectionProblem() const { return Pollers::connectionProblem; }
 
 void SizedWidgetState::componentComplete() { runDetached(readDots()); }
 

@@ -34,7 +34,7 @@ public:
     // For the view: the available height now. appBarHeight undefined: none.
     Q_INVOKABLE [[nodiscard]] double available(double screenHeight, double bottomInset, const QVariant &appBarHeight,
                                                bool connectionProblem) const;
-    Q_INVOKABLE [[nodiscard]] static bool connectionProblem();
+    Q_INVOKABLE [[nodiscard]] bool connectionProblem() const;
 
     void classBegin() override {}
     void componentComplete() override;
