@@ -1,0 +1,297 @@
+// The main screen, a floating screen and the drawer on the real demo host
+// core in this process, rendered offscreen. Screenshots are saved next to
+// this program (main_screen_dark.png, ...) for a look.
+#include "demo_host/demo_host_core.h"
+#include "host/inprocess_transport.h"
+#include "host/method_channel.h"
+#include "menu/drawer.h"
+#include "model/app_brand.h"
+#include "model/config_theme.h"
+#include "model/customer.h"
+#include "model/gc.h"
+#include "model/listeners.h"
+#include "model/pollers.h"
+#include "screens/floating_screen.h"
+#include "screens/main_screen.h"
+#include "ui/navigator.h"
+#include "utils/mc.h"
+#include "utils/translation.h"
+#include "wait_task.h"
+
+#include <QCoreApplication>
+#include <QLoggingCategory>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQmlExtensionPlugin>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(VeltranoPlugin)
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const char *kWindow = R"(
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Veltrano
+
+ApplicationWindow {
+    width: 800
+    height: 600
+    visible: true
+    Material.theme: Theme.materialTheme
+    font.family: Theme.base.fontFamily
+    PageStack {
+        id: stack
+        objectName: "rootStack"
+        anchors.fill: parent
+    }
+    Navigator {
+        objectName: "rootNavigator"
+        view: stack
+        Component.onCompleted: makeRoot()
+    }
+}
+)";
+
+QString shotPath(const QString &name) { return QCoreApplication::applicationDirPath() + u'/' + name + u".png"_s; }
+
+QList<QQuickItem *> itemsNamed(QObject *root, const QString &prefix)
+{
+    QList<QQuickItem *> found;
+    for (QQuickItem *item : root->findChildren<QQuickItem *>())
+        if (item->objectName().startsWith(prefix) && item->isVisible()) found << item;
+    return found;
+}
+} // namespace
+
+class TestMainScreenView : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+    std::unique_ptr<demo::DemoHostCore> core;
+    std::unique_ptr<host::MethodChannel> ui;
+    std::unique_ptr<host::MethodChannel> hostEnd;
+    std::unique_ptr<QQmlEngine> engine;
+    std::unique_ptr<QQuickWindow> window;
+
+    // The demo host core with a configuration loaded, as the launcher leaves it.
+    void startHost(const QString &configId, const QString &connectionProblem = {})
+    {
+        demo::DemoOptions o;
+        o.dataDir = dir.path();
+        o.quietLog = true;
+        o.keychain = false;
+        o.connectionProblem = connectionProblem;
+        core = std::make_unique<demo::DemoHostCore>(o);
+        auto [a, b] = host::InProcessTransport::createPair();
+        ui = std::make_unique<host::MethodChannel>(std::move(a));
+        hostEnd = std::make_unique<host::MethodChannel>(std::move(b));
+        core->attach(hostEnd.get());
+        MC::init(ui.get());
+        Listeners::resetForTest();
+        Listeners::registerInbound();
+        Pollers::resetForTest();
+        Pollers::registerInbound();
+        waitTask(GC::init());
+        waitTask(AppBrand::init());
+        waitTask(Translation::init());
+        QCOMPARE(waitTask(MC::call(u"config::loadFromCloud"_s, configId)), u"true"_s);
+        waitTask(MC::call(u"controllers::init"_s));
+        waitTask(MC::call(u"pollers::init"_s));
+        waitTask(Customer::init());
+        ConfigTheme::resetForTest();
+        waitTask(ConfigTheme::init());
+        waitTask(Pollers::refresh());
+    }
+
+    void openWindow()
+    {
+        engine = std::make_unique<QQmlEngine>();
+        QQmlComponent component(engine.get());
+        component.setData(kWindow, QUrl(u"qrc:/test/Window.qml"_s));
+        window.reset(qobject_cast<QQuickWindow *>(component.create()));
+        QVERIFY2(window, qPrintable(component.errorString()));
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QVERIFY(Navigator::root());
+    }
+
+    QQuickItem *openMainScreen()
+    {
+        Navigator::root()->replaceAll(QUrl(u"qrc:/Veltrano/screens/MainScreen.qml"_s));
+        if (!QTest::qWaitFor([] { return MainScreen::instance() && MainScreen::instance()->ready(); }, 15000)) return nullptr;
+        QTest::qWait(400); // the page's fade
+        return Navigator::root()->currentPage();
+    }
+
+    void save(const QString &name)
+    {
+        QTest::qWait(100);
+        const QImage image = window->grabWindow();
+        QVERIFY(!image.isNull());
+        QVERIFY(image.save(shotPath(name)));
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QLoggingCategory::setFilterRules(u"veltrano.demohost.*=false"_s); }
+
+    void cleanup()
+    {
+        mainScreenPrepareDispose();
+        window.reset();
+        engine.reset();
+        QTest::qWait(20);
+        if (core) core->detach(hostEnd.get());
+        core.reset();
+        ui.reset();
+        hostEnd.reset();
+    }
+
+    void mainScreenOfDemo_data()
+    {
+        QTest::addColumn<QString>("configId");
+        QTest::addColumn<QString>("shot");
+        QTest::addColumn<bool>("dots");
+        QTest::newRow("dark") << u"C-DEMO-VELT-R001"_s << u"main_screen_dark"_s << true;
+        QTest::newRow("light") << u"C-DEMO-VELT-R002"_s << u"main_screen_light"_s << false;
+    }
+    void mainScreenOfDemo()
+    {
+        QFETCH(QString, configId);
+        QFETCH(QString, shot);
+        QFETCH(bool, dots);
+        GC::setDesktopOverride(true); // 800 wide: icon and name
+        startHost(configId);
+        openWindow();
+        QQuickItem *page = openMainScreen();
+        QVERIFY(page);
+        MainScreenState *state = MainScreen::instance();
+        const QStringList visible = HostAnswerIds(waitTask(MC::call(u"house::visibleFixedScreens"_s)));
+        const int pages = state->screens()->count();
+        QCOMPARE(pages, visible.size() + (ConfigTheme::schedulersScreen ? 1 : 0));
+        QVERIFY(pages >= 3);
+        // Every tab shows its name; those with an icon draw it.
+        QTRY_COMPARE(itemsNamed(page, u"tab_"_s).size(), pages);
+        QTRY_COMPARE(itemsNamed(page, u"tabName"_s).size(), pages);
+        QVERIFY(!itemsNamed(page, u"tabIcon"_s).isEmpty());
+        QCOMPARE(itemsNamed(page, u"dot"_s).size(), dots ? pages : 0);
+        QCOMPARE(itemsNamed(page, u"connectionStrip"_s).size(), 0);
+        auto *bar = page->findChild<QQuickItem *>(u"bottomBar"_s);
+        QVERIFY(bar);
+        QCOMPARE(bar->isVisible(), dots);
+        if (dots) QCOMPARE(bar->height(), 20.0);
+        save(shot);
+        // Switching pages moves the view and the selection.
+        switchFixedScreen(state->screens()->at(1)->id(), false);
+        QTRY_COMPARE(state->selectedIndex(), 1);
+        save(shot + u"_page2"_s);
+        // Narrow desktop: icons only.
+        window->setWidth(600);
+        QTRY_COMPARE(itemsNamed(page, u"tabName"_s).size(), 0);
+        save(shot + u"_narrow"_s);
+        GC::setDesktopOverride(std::nullopt);
+    }
+
+    void connectionStrip()
+    {
+        startHost(u"C-DEMO-VELT-R001"_s, u"on"_s);
+        QVERIFY(Pollers::connectionProblem);
+        openWindow();
+        QQuickItem *page = openMainScreen();
+        QVERIFY(page);
+        auto *bar = page->findChild<QQuickItem *>(u"bottomBar"_s);
+        QVERIFY(bar);
+        QTRY_VERIFY(bar->isVisible());
+        // Dots and the strip: 40 + 25.
+        QCOMPARE(bar->height(), 65.0);
+        QCOMPARE(itemsNamed(page, u"connectionStrip"_s).size(), 1);
+        save(u"main_screen_connection_problem"_s);
+    }
+
+    void floatingScreenLooks()
+    {
+        startHost(u"C-DEMO-VELT-R001"_s);
+        openWindow();
+        // Over the launcher: the brand's colour.
+        FloatingScreen::open(u"garden"_s);
+        QTRY_VERIFY(Navigator::root()->currentPage() &&
+                    Navigator::root()->currentPage()->objectName() == u"floatingScreen"_s);
+        QQuickItem *floating = Navigator::root()->currentPage();
+        auto *state = floating->findChild<FloatingScreenState *>();
+        QVERIFY(state);
+        QTRY_VERIFY(state->ready());
+        QVERIFY(state->launcherLook());
+        QTest::qWait(400);
+        save(u"floating_screen_launcher"_s);
+        // Over the main screen: the configuration's theme.
+        QVERIFY(openMainScreen());
+        FloatingScreen::open(u"holiday"_s);
+        QTRY_VERIFY(Navigator::root()->depth() == 2);
+        floating = Navigator::root()->currentPage();
+        state = floating->findChild<FloatingScreenState *>();
+        QVERIFY(state);
+        QTRY_VERIFY(state->ready());
+        QVERIFY(!state->launcherLook());
+        QVERIFY(state->isGroup());
+        // The holiday group hides its back button.
+        QTRY_VERIFY(!state->showBackButton());
+        state->refresh();
+        QTRY_VERIFY(!floating->findChild<QQuickItem *>(u"backButton"_s)->isVisible());
+        QTest::qWait(400);
+        save(u"floating_screen_main"_s);
+        // Close leaves the main screen.
+        QVERIFY(QMetaObject::invokeMethod(state, "closeRequested"));
+        QTRY_COMPARE(Navigator::root()->depth(), 1);
+    }
+
+    void drawerOfBothTypes_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("shot");
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("launcher") << int(VeltranoDrawerState::LAUNCHER) << u"drawer_launcher"_s << u"entry_demo"_s;
+        QTest::newRow("main") << int(VeltranoDrawerState::MAIN) << u"drawer_main"_s << u"entry_status"_s;
+    }
+    void drawerOfBothTypes()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, shot);
+        QFETCH(QString, entry);
+        startHost(u"C-DEMO-VELT-R001"_s);
+        openWindow();
+        QQmlComponent component(engine.get());
+        component.setData(QByteArrayLiteral("import QtQuick\nimport Veltrano\nVeltranoDrawer { width: 320; height: 600 }"),
+                          QUrl(u"qrc:/test/Drawer.qml"_s));
+        std::unique_ptr<QObject> object(component.createWithInitialProperties({{u"drawerType"_s, type}}));
+        QVERIFY2(object, qPrintable(component.errorString()));
+        auto *drawer = qobject_cast<QQuickItem *>(object.get());
+        drawer->setParentItem(window->contentItem());
+        QTRY_VERIFY(drawer->findChild<QQuickItem *>(entry) != nullptr);
+        QTRY_VERIFY(!itemsNamed(drawer, u"entry_"_s).isEmpty());
+        QTest::qWait(1200); // the main drawer's first timer tick
+        save(shot);
+        if (type == VeltranoDrawerState::MAIN) {
+            // The dark demo has floating screens in its menu, with a divider below them.
+            QVERIFY(!itemsNamed(drawer, u"floating_"_s).isEmpty());
+            QVERIFY(drawer->findChild<QQuickItem *>(u"floatingDivider"_s)->isVisible());
+        } else {
+            QVERIFY(itemsNamed(drawer, u"floating_"_s).isEmpty());
+        }
+    }
+
+private:
+    static QStringList HostAnswerIds(const QString &json)
+    {
+        QStringList ids;
+        for (const QJsonValue &v : QJsonDocument::fromJson(json.toUtf8()).array()) ids << v.toString();
+        return ids;
+    }
+};
+
+QTEST_MAIN(TestMainScreenView)
+#include "test_main_screen_view.moc"

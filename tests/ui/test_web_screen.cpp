@@ -1,0 +1,252 @@
+// The web screen: the channel's message form, which pages count as the brand
+// portal, the bridge script, history-aware back, and a local page that closes
+// the screen through the script channel (skipped where the web engine cannot
+// start, saying so).
+#include "fake_host.h"
+#include "model/app_brand.h"
+#include "screens/web_screen.h"
+#include "ui/navigator.h"
+#include "utils/mc.h"
+#include "wait_task.h"
+
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQmlExtensionPlugin>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(VeltranoPlugin)
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const char *kWindow = R"(
+import QtQuick
+import QtQuick.Controls
+import Veltrano
+
+ApplicationWindow {
+    width: 480
+    height: 640
+    visible: true
+    PageStack {
+        id: stack
+        anchors.fill: parent
+        initialItem: Rectangle { objectName: "home"; color: "white" }
+    }
+    Navigator {
+        view: stack
+        Component.onCompleted: makeRoot()
+    }
+}
+)";
+
+// A page that tells the app it is done as soon as the bridge is there.
+const char *kPage = R"(<!DOCTYPE html>
+<html><body><h1>Portal</h1>
+<script>
+function tell() {
+  if (window.Veltrano) { window.Veltrano.closeAndNotify("Welcome " + window.Veltrano.getLanguage(), %1); }
+  else { setTimeout(tell, 50); }
+}
+tell();
+</script></body></html>
+)";
+} // namespace
+
+class TestWebScreen : public QObject {
+    Q_OBJECT
+    std::unique_ptr<FakeHost> host;
+    QTemporaryDir dir;
+
+private Q_SLOTS:
+    void init()
+    {
+        host = std::make_unique<FakeHost>();
+        MC::init(host->uiChannel());
+        host->reply(u"gc::userAgent"_s, u"VeltranoTest/1.0"_s);
+        host->reply(u"translations::systemLanguage"_s, u"de"_s);
+        WebScreen::setPortalBaseForTest(u"https://portal.example.com/app/"_s);
+    }
+
+    void cleanup()
+    {
+        WebScreen::setPortalBaseForTest(std::nullopt);
+        AppBrand::setForTest(u"VELTRANO"_s, false);
+        host.reset();
+    }
+
+    void notices_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("close");
+        QTest::newRow("message, stay") << u"Saved__:__false"_s << true << u"Saved"_s << false;
+        QTest::newRow("close only") << u"__:__true"_s << true << u""_s << true;
+        QTest::newRow("message and close") << u"Hi__:__true"_s << true << u"Hi"_s << true;
+        QTest::newRow("close must be exactly true") << u"Hi__:__True"_s << true << u"Hi"_s << false;
+        QTest::newRow("undefined close") << u"Hi__:__undefined"_s << true << u"Hi"_s << false;
+        QTest::newRow("no separator") << u"Hi true"_s << false << QString() << false;
+    }
+    void notices()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, valid);
+        const auto notice = WebScreen::parseNotice(text);
+        QCOMPARE(notice.has_value(), valid);
+        if (!notice) return;
+        QTEST(notice->message, "message");
+        QTEST(notice->close, "close");
+    }
+
+    void portalOrigin_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<bool>("portal");
+        QTest::newRow("a portal page") << u"https://portal.example.com/register?x=1"_s << true;
+        QTest::newRow("explicit default port") << u"https://portal.example.com:443/"_s << true;
+        QTest::newRow("upper-case host") << u"https://PORTAL.example.com/"_s << true;
+        QTest::newRow("other scheme") << u"http://portal.example.com/"_s << false;
+        QTest::newRow("other port") << u"https://portal.example.com:8443/"_s << false;
+        QTest::newRow("look-alike host") << u"https://portal.example.com.evil.test/"_s << false;
+        QTest::newRow("user info trick") << u"https://portal.example.com@evil.test/"_s << false;
+        QTest::newRow("other site") << u"https://evil.test/portal.example.com"_s << false;
+        QTest::newRow("empty") << u""_s << false;
+    }
+    void portalOrigin()
+    {
+        QFETCH(QString, page);
+        QTEST(WebScreen::isPortalOrigin(QUrl(page)), "portal");
+    }
+
+    void noPortalNoBridge()
+    {
+        WebScreen::setPortalBaseForTest(u""_s);
+        QVERIFY(!WebScreen::isPortalOrigin(QUrl(u"https://portal.example.com/"_s)));
+    }
+
+    void bridgeScriptQuotesLanguage()
+    {
+        const QString script = WebScreen::bridgeScript(u"de\"; alert(1); \""_s);
+        QVERIFY(script.contains(u"window.Veltrano"_s));
+        QVERIFY(script.contains(u"VeltranoCloseAndNotify"_s));
+        // The language is a JSON string literal: its quotes are escaped.
+        QVERIFY(script.contains(uR"("de\"; alert(1); \"")"_s));
+    }
+
+    void bridgeOnlyForQuenlorWithRegistrationOnPortal_data()
+    {
+        QTest::addColumn<QString>("brand");
+        QTest::addColumn<bool>("registration");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<bool>("script");
+        QTest::newRow("Quenlor with registration, portal") << u"QUENLOR"_s << true << u"https://portal.example.com/a"_s << true;
+        QTest::newRow("Quenlor with registration, other site") << u"QUENLOR"_s << true << u"https://evil.test/"_s << false;
+        QTest::newRow("Quenlor without registration") << u"QUENLOR"_s << false << u"https://portal.example.com/a"_s << false;
+        QTest::newRow("default edition") << u"VELTRANO"_s << true << u"https://portal.example.com/a"_s << false;
+    }
+    void bridgeOnlyForQuenlorWithRegistrationOnPortal()
+    {
+        QFETCH(QString, brand);
+        QFETCH(bool, registration);
+        QFETCH(QString, page);
+        QFETCH(bool, script);
+        AppBrand::setForTest(brand, registration);
+        WebScreenState state;
+        QCOMPARE(!waitTask(state.scriptForPage(QUrl(page))).isEmpty(), script);
+        QSignalSpy injected(&state, &WebScreenState::inject);
+        state.pageStarted(QUrl(page));
+        state.pageFinished(QUrl(page));
+        QTest::qWait(20);
+        QCOMPARE(injected.count(), script ? 2 : 0); // on start and on finish
+        QVERIFY(host->waitForLog(u"info"_s, u"Finished loading "_s + page));
+        QVERIFY(!state.loading());
+    }
+
+    void messagesOnlyFromPortal()
+    {
+        AppBrand::setForTest(u"QUENLOR"_s, true);
+        WebScreenState state;
+        state.setPageUrl(QUrl(u"https://evil.test/"_s));
+        state.handleMessage(u"Hi__:__false"_s);
+        QVERIFY(host->waitForLog(u"warn"_s, u"Ignoring a channel message from https://evil.test/"_s));
+        state.setPageUrl(QUrl(u"https://portal.example.com/done"_s));
+        state.handleMessage(u"no separator"_s);
+        QVERIFY(host->waitForLog(u"warn"_s, u"without the separator"_s));
+        state.handleMessage(u"Saved__:__false"_s);
+        QVERIFY(host->waitForLog(u"info"_s, u"closeAndNotify(Saved, false)"_s));
+    }
+
+    void loadErrorIsLogged()
+    {
+        WebScreenState state;
+        state.pageStarted(QUrl(u"https://x.test/"_s));
+        QVERIFY(state.loading());
+        state.pageFailed(QUrl(u"https://x.test/"_s), u"0"_s, -105, u"LoadFailed"_s, u"name not resolved"_s);
+        QVERIFY(!state.loading());
+        QVERIFY(host->waitForLog(u"warn"_s, u"Error loading https://x.test/: 0 -105 LoadFailed name not resolved"_s));
+    }
+
+    void backWalksHistoryButNotPastFirstAddress()
+    {
+        WebScreenState state;
+        state.setUrl(QUrl(u"https://a.test/start"_s));
+        QVERIFY(state.shouldGoBack(true, QUrl(u"https://a.test/next"_s)));
+        QVERIFY(!state.shouldGoBack(true, QUrl(u"https://a.test/start"_s)));
+        QVERIFY(!state.shouldGoBack(false, QUrl(u"https://a.test/next"_s)));
+    }
+
+    void localPageClosesThroughChannel()
+    {
+        AppBrand::setForTest(u"QUENLOR"_s, true);
+        const QString file = dir.filePath(u"portal.html"_s);
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QString::fromLatin1(kPage).arg(u"true"_s).toUtf8());
+        }
+        const QUrl url = QUrl::fromLocalFile(file);
+        WebScreen::setPortalBaseForTest(url.toString());
+        QQmlEngine engine;
+        QQmlComponent component(&engine);
+        component.setData(kWindow, QUrl(u"qrc:/test/Window.qml"_s));
+        std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow *>(component.create()));
+        QVERIFY2(window, qPrintable(component.errorString()));
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        WebScreen::open(url.toString());
+        QTRY_VERIFY(Navigator::root()->depth() == 2);
+        QQuickItem *page = Navigator::root()->currentPage();
+        QCOMPARE(page->objectName(), u"webScreen"_s);
+        if (!host->waitForLog(u"info"_s, u"Finished loading "_s, 30000))
+            QSKIP("QtWebEngine could not load a page here (no Chromium process): the script channel is not tested");
+        auto *view = page->findChild<QQuickItem *>(u"webView"_s);
+        QVERIFY(view);
+        QCOMPARE(view->property("profile").value<QObject *>()->property("httpUserAgent").toString(), u"VeltranoTest/1.0"_s);
+        // The page calls window.Veltrano.closeAndNotify("Welcome de", true): the launcher's
+        // login-or-register page replaces every route, and the message shows over it.
+        QVERIFY(host->waitForLog(u"info"_s, u"closeAndNotify(Welcome de, true)"_s, 20000));
+        QTRY_VERIFY(Navigator::root()->currentPage() && Navigator::root()->currentPage()->objectName() != u"webScreen"_s);
+        QCOMPARE(Navigator::root()->depth(), 1);
+        // The message dialog logs its message alone.
+        QTRY_VERIFY(host->logs(u"info"_s).contains(u"Welcome de"_s));
+        QVERIFY(window->grabWindow().save(QCoreApplication::applicationDirPath() + u"/web_screen_closed.png"_s));
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    WebScreen::initializeWebEngine();
+    QGuiApplication app(argc, argv);
+    QQuickStyle::setStyle(u"Material"_s);
+    TestWebScreen test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_web_screen.moc"
