@@ -1,0 +1,188 @@
+// The main screen on the dark demo house, demo host core in this process:
+// switching tabs (time to the first frame of the new page, pages kept alive)
+// and a refresh with unchanged pages (time, and cached host calls that went
+// to the host: none expected).
+#include "demo_host/demo_host_core.h"
+#include "host/inprocess_transport.h"
+#include "host/method_channel.h"
+#include "model/app_brand.h"
+#include "model/config_theme.h"
+#include "model/customer.h"
+#include "model/gc.h"
+#include "model/listeners.h"
+#include "model/pollers.h"
+#include "screens/main_screen.h"
+#include "ui/navigator.h"
+#include "utils/mc.h"
+#include "utils/translation.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQmlExtensionPlugin>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+Q_IMPORT_QML_PLUGIN(VeltranoPlugin)
+
+namespace {
+
+// Runs the event loop until the task is done.
+template <typename T> T await(QCoro::Task<T> task)
+{
+    std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> result;
+    bool done = false;
+    [](QCoro::Task<T> t, auto &r, bool &d) -> QCoro::Task<void> {
+        if constexpr (std::is_void_v<T>) {
+            co_await t;
+            r = true;
+        } else {
+            r = co_await t;
+        }
+        d = true;
+    }(std::move(task), result, done);
+    while (!done) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    if constexpr (!std::is_void_v<T>) return *result;
+}
+
+bool waitUntil(const std::function<bool()> &ready, int timeoutMs)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!ready()) {
+        if (t.elapsed() > timeoutMs) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+struct Fixture {
+    QTemporaryDir dir;
+    std::unique_ptr<demo::DemoHostCore> core;
+    std::unique_ptr<host::MethodChannel> ui, hostEnd;
+    std::unique_ptr<QQmlEngine> engine;
+    std::unique_ptr<QQuickWindow> window;
+
+    Fixture()
+    {
+        demo::DemoOptions o;
+        o.dataDir = dir.path();
+        o.quietLog = true;
+        o.keychain = false;
+        core = std::make_unique<demo::DemoHostCore>(o);
+        auto [a, b] = host::InProcessTransport::createPair();
+        ui = std::make_unique<host::MethodChannel>(std::move(a));
+        hostEnd = std::make_unique<host::MethodChannel>(std::move(b));
+        core->attach(hostEnd.get());
+        MC::init(ui.get());
+        Listeners::registerInbound();
+        Pollers::registerInbound();
+        await(GC::init());
+        await(AppBrand::init());
+        await(Translation::init());
+        await(MC::call(QStringLiteral("config::loadFromCloud"), "C-DEMO-VELT-R001"));
+        await(MC::call(QStringLiteral("controllers::init")));
+        await(MC::call(QStringLiteral("pollers::init")));
+        await(Customer::init());
+        await(ConfigTheme::init());
+        engine = std::make_unique<QQmlEngine>();
+        QQmlComponent component(engine.get());
+        component.setData(R"(
+import QtQuick
+import QtQuick.Controls
+import Veltrano
+ApplicationWindow {
+    width: 800; height: 600; visible: true
+    PageStack { id: stack; anchors.fill: parent }
+    Navigator { view: stack; Component.onCompleted: makeRoot() }
+})", QUrl(QStringLiteral("qrc:/bench/Window.qml")));
+        window.reset(qobject_cast<QQuickWindow *>(component.create()));
+        Navigator::root()->replaceAll(QUrl(QStringLiteral("qrc:/Veltrano/screens/MainScreen.qml")));
+        waitUntil([] { return MainScreen::instance() && MainScreen::instance()->ready(); }, 30000);
+        waitUntil([] { return false; }, 1500); // pages built, first frames drawn
+    }
+    ~Fixture()
+    {
+        mainScreenPrepareDispose();
+        window.reset();
+        engine.reset();
+        core->detach(hostEnd.get());
+    }
+};
+
+Fixture *g_fixture = nullptr;
+
+void report(benchmark::State &state, std::vector<double> &ms)
+{
+    if (ms.empty()) return;
+    std::sort(ms.begin(), ms.end());
+    state.counters["median_ms"] = ms[ms.size() / 2];
+    state.counters["max_ms"] = ms.back();
+}
+
+// From a tab to the next one until the first frame with the new page is drawn.
+void BM_SwitchTab(benchmark::State &state)
+{
+    MainScreenState *main = MainScreen::instance();
+    const int pages = main->screens()->count();
+    std::vector<double> ms;
+    for (auto _ : state) {
+        const int next = (main->currentIndex() + 1) % pages;
+        bool swapped = false;
+        auto c = QObject::connect(g_fixture->window.get(), &QQuickWindow::frameSwapped, [&] { swapped = true; });
+        QElapsedTimer t;
+        t.start();
+        switchFixedScreen(main->screens()->at(next)->id(), false);
+        waitUntil([&] { return swapped; }, 5000);
+        ms.push_back(t.nsecsElapsed() / 1e6);
+        QObject::disconnect(c);
+    }
+    state.counters["pages"] = pages;
+    report(state, ms);
+}
+BENCHMARK(BM_SwitchTab)->Iterations(50)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A refresh that finds the same pages: host calls for visibility only.
+void BM_RefreshUnchanged(benchmark::State &state)
+{
+    MainScreenState *main = MainScreen::instance();
+    std::vector<double> ms;
+    int newCacheEntries = 0;
+    for (auto _ : state) {
+        const int before = MC::cacheSize();
+        QElapsedTimer t;
+        t.start();
+        await(main->refresh());
+        ms.push_back(t.nsecsElapsed() / 1e6);
+        newCacheEntries += MC::cacheSize() - before;
+    }
+    state.counters["cached_calls_to_host"] = newCacheEntries;
+    report(state, ms);
+}
+BENCHMARK(BM_RefreshUnchanged)->Iterations(50)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!qEnvironmentVariableIsSet("QT_QUICK_BACKEND")) qputenv("QT_QUICK_BACKEND", "software");
+    QGuiApplication app(argc, argv);
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    benchmark::Initialize(&argc, argv);
+    Fixture fixture;
+    g_fixture = &fixture;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
