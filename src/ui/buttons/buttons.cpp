@@ -10,6 +10,11 @@
 #include "ui/error_report.h"
 #include "ui/messages.h"
 #include "ui/navigator.h"
+#include "screens/fixed_screen.h"
+#include "screens/floating_screen.h"
+#include "screens/main_screen.h"
+#include "screens/screen.h"
+#include "utils/ui_utils.h"
 #include "utils/errors.h"
 #include "utils/log.h"
 #include "utils/mc.h"
@@ -48,21 +53,29 @@ namespace {
 
 DeviceActionTargets defaultTargets()
 {
-    // The screens that own these set them when they are built.
-    const auto missing = [](const QString &what) { Log::warn(what + QStringLiteral(" is not available")); };
     DeviceActionTargets t;
-    t.openFloatingScreen = [missing](QQuickItem *, const QString &id, bool) {
-        missing(QStringLiteral("Floating screen ") + id);
+    t.openFloatingScreen = [](QQuickItem *context, const QString &id, bool slide) {
+        if (slide) FloatingScreen::openSliding(id, context);
+        else FloatingScreen::open(id, context);
     };
-    t.pushGroup = [missing](Navigator *, const QString &group) { missing(QStringLiteral("Group route ") + group); };
-    t.currentFixedScreen = [] { return QString(); };
-    t.switchFixedScreen = [missing](const QString &id) -> Navigator * {
-        missing(QStringLiteral("Fixed screen ") + id);
-        return nullptr;
+    t.pushGroup = [](Navigator *navigator, const QString &group) {
+        if (navigator) navigator->pushRoute(FixedScreen::routeForGroup(group));
     };
-    t.openSettings = [missing](QQuickItem *, const QString &route) { missing(QStringLiteral("Settings ") + route); };
-    t.reCheckAvailableItems = [missing](QQuickItem *) -> QCoro::Task<void> {
-        missing(QStringLiteral("Re-check of the available items"));
+    t.currentFixedScreen = [] {
+        const Screen *screen = ::currentFixedScreen();
+        return screen ? screen->id() : QString();
+    };
+    t.switchFixedScreen = [](const QString &id) -> Navigator * {
+        ::switchFixedScreen(id);
+        const Screen *screen = getFixedScreen(id);
+        return screen ? screen->navigator() : nullptr;
+    };
+    t.openSettings = [](QQuickItem *context, const QString &route) {
+        if (Navigator *navigator = UiUtils::rootNavigator(context)) navigator->pushNamed(route, true);
+    };
+    t.reCheckAvailableItems = [](QQuickItem *) -> QCoro::Task<void> {
+        // The connection settings own the re-check; until they are built there is nothing to run.
+        Log::warn(QStringLiteral("Re-check of the available items is not available"));
         co_return;
     };
     return t;
@@ -85,16 +98,47 @@ DeviceActionTargets &Buttons::targets()
 
 void Buttons::resetTargets() { targets() = defaultTargets(); }
 
+namespace {
+
+// The navigator that an object is or holds (a page's Screen, the state of a
+// fixed or floating screen), if its view is `view`.
+Navigator *navigatorIn(QObject *object, const QQuickItem *view)
+{
+    Navigator *n = qobject_cast<Navigator *>(object);
+    if (!n) {
+        Screen *screen = qobject_cast<Screen *>(object);
+        if (auto *fixed = qobject_cast<FixedScreenState *>(object)) screen = fixed->screen();
+        if (auto *floating = qobject_cast<FloatingScreenState *>(object)) screen = floating->screen();
+        n = screen ? screen->navigator() : nullptr;
+    }
+    return n && n->view() == view ? n : nullptr;
+}
+
+Navigator *navigatorHeldBy(QQuickItem *holder, const QQuickItem *view)
+{
+    const QMetaObject *meta = holder->metaObject();
+    for (int i = QQuickItem::staticMetaObject.propertyCount(); i < meta->propertyCount(); ++i) {
+        const QMetaProperty property = meta->property(i);
+        if (!(property.metaType().flags() & QMetaType::PointerToQObject)) continue;
+        if (Navigator *n = navigatorIn(property.read(holder).value<QObject *>(), view)) return n;
+    }
+    for (QObject *child : holder->children())
+        if (Navigator *n = navigatorIn(child, view)) return n;
+    return nullptr;
+}
+
+} // namespace
+
 Navigator *Buttons::navigatorOf(QQuickItem *context)
 {
     for (QQuickItem *item = context; item; item = item->parentItem()) {
         if (!item->inherits("QQuickStackView")) continue;
         if (Navigator *root = Navigator::root(); root && root->view() == item) return root;
-        // A page's navigator sits beside its view or inside it.
-        const QObjectList near = item->children() + (item->parent() ? item->parent()->children() : QObjectList());
-        for (QObject *o : near)
-            if (auto *n = qobject_cast<Navigator *>(o); n && n->view() == item) return n;
-        // A view without a navigator object gets one of its own, kept as its child.
+        // A page's navigator is held by the page around its view (its Screen,
+        // or the state object beside the view), or sits next to the view.
+        for (QQuickItem *holder = item; holder; holder = holder->parentItem())
+            if (Navigator *n = navigatorHeldBy(holder, item)) return n;
+        // A view nobody navigates gets a navigator of its own, kept as its child.
         auto *made = new Navigator(item);
         made->setView(item);
         return made;

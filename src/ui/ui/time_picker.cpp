@@ -261,11 +261,13 @@ void TimeDial::paint(QPainter *painter)
 QCoro::Task<std::optional<QTime>> TimePicker::show(QQuickItem *context, QTime initial, bool use24)
 {
     auto *state = new TimePickerState(initial, use24);
-    // The state dies with the dialog; its answer is kept here when a button gives one.
-    auto result = std::make_shared<std::optional<QTime>>();
+    // The state dies with the dialog; its answer is kept here when a button
+    // gives one. Closed without a button (a tap outside, back) it gives the
+    // initial time like Cancel: dismissing must not clear a device's time.
+    auto result = std::make_shared<std::optional<QTime>>(initial);
     QObject::connect(state, &TimePickerState::finished, state, [state, result] { *result = state->result(); });
     const bool shown =
         co_await DeviceDialogs::show(context, QStringLiteral("qrc:/Veltrano/ui/TimePickerDialog.qml"), state);
-    if (!shown) co_return std::nullopt;
+    if (!shown) co_return initial;
     co_return *result;
 }

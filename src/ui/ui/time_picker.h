@@ -28,7 +28,7 @@ namespace TimeDialMath {
 } // namespace TimeDialMath
 
 // What the picker shows and how it closes: OK gives the shown time, Cancel
-// the time it was opened with, "--:--" (and a tap outside) no time.
+// (and a tap outside) the time it was opened with, "--:--" no time.
 class TimePickerState : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -134,6 +134,6 @@ class TimePicker {
 public:
     // Opens the picker over the window of `context` at `initial`, themed by the
     // configuration; finishes when it closes. The initial time back for
-    // Cancel, nullopt for "--:--" or a tap outside.
+    // Cancel, a tap outside or no window to show it on; nullopt for "--:--".
     [[nodiscard]] static QCoro::Task<std::optional<QTime>> show(QQuickItem *context, QTime initial, bool use24);
 };
