@@ -243,7 +243,8 @@ private Q_SLOTS:
         QCOMPARE(dialogs.count(), 1);
         QCOMPARE(dialogs.first().first().toString(), u"status"_s);
         QCOMPARE(d->connectionStatus(), u"All fine"_s);
-        QCOMPARE(host->calls().last().argText, u"false"_s);
+        for (const auto &c : host->calls())
+            if (c.method == u"controllers::connectionStatus"_s) QCOMPARE(c.argText, u"false"_s);
         // While open the timer re-reads it; "Details" switches to the long form.
         QVERIFY(host->waitForCall(u"controllers::connectionStatus"_s, 2, 3000));
         host->reply(u"controllers::connectionStatus"_s, u"PLC p1: connected"_s);

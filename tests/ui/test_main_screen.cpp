@@ -276,6 +276,7 @@ private Q_SLOTS:
     void newAlarmsOpenOneDialog()
     {
         start();
+        QVERIFY(host->waitForLog(u"debug"_s, u"No new alarms"_s)); // the first check, at registration
         QSignalSpy dialogs(state.get(), &MainScreenState::showAlarmDialog);
         host->reply(u"alarms::current"_s, u"["_s + kAlarm1 + u"]"_s);
         QVERIFY(waitTask(state->checkAlarms()));
@@ -301,6 +302,7 @@ private Q_SLOTS:
     void alarmUpdateFromHostOpensDialogOnce()
     {
         start();
+        QVERIFY(host->waitForLog(u"debug"_s, u"No new alarms"_s));
         QSignalSpy dialogs(state.get(), &MainScreenState::showAlarmDialog);
         host->reply(u"alarms::current"_s, u"["_s + kAlarm1 + u"]"_s);
         const host::MethodResult r = host->callUi(u"listeners::notifyStateUpdated"_s, host::Value(u"alarms__:__META"_s));
@@ -382,8 +384,11 @@ private Q_SLOTS:
         }(state.get(), done);
         QVERIFY(host->waitForCall(u"topologyItem::visible"_s, 4));
         state->prepareDispose();
-        while (host->release(u"topologyItem::visible"_s, u"false"_s)) QTest::qWait(1);
-        QVERIFY(QTest::qWaitFor([&] { return done; }, 5000));
+        // Answer each visibility question as it comes.
+        QVERIFY(QTest::qWaitFor([&] {
+            host->release(u"topologyItem::visible"_s, u"false"_s);
+            return done;
+        }, 5000));
         QVERIFY(host->waitForLog(u"debug"_s, u"aborting running refresh"_s));
         QCOMPARE(state->screens()->screens(), before);
     }

@@ -25,6 +25,8 @@
 #include <QQmlExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -62,12 +64,29 @@ ApplicationWindow {
 
 QString shotPath(const QString &name) { return QCoreApplication::applicationDirPath() + u'/' + name + u".png"_s; }
 
-QList<QQuickItem *> itemsNamed(QObject *root, const QString &prefix)
+// Visible items under `root` (in the item tree) whose name starts with `prefix`.
+void collect(QQuickItem *item, const QString &prefix, QList<QQuickItem *> &found)
+{
+    for (QQuickItem *child : item->childItems()) {
+        if (child->objectName().startsWith(prefix) && child->isVisible()) found << child;
+        collect(child, prefix, found);
+    }
+}
+
+QList<QQuickItem *> itemsNamed(QQuickItem *root, const QString &prefix)
 {
     QList<QQuickItem *> found;
-    for (QQuickItem *item : root->findChildren<QQuickItem *>())
-        if (item->objectName().startsWith(prefix) && item->isVisible()) found << item;
+    collect(root, prefix, found);
     return found;
+}
+
+QQuickItem *findItem(QQuickItem *root, const QString &name)
+{
+    for (QQuickItem *child : root->childItems()) {
+        if (child->objectName() == name) return child;
+        if (QQuickItem *found = findItem(child, name)) return found;
+    }
+    return nullptr;
 }
 } // namespace
 
@@ -181,7 +200,7 @@ private Q_SLOTS:
         QVERIFY(!itemsNamed(page, u"tabIcon"_s).isEmpty());
         QCOMPARE(itemsNamed(page, u"dot"_s).size(), dots ? pages : 0);
         QCOMPARE(itemsNamed(page, u"connectionStrip"_s).size(), 0);
-        auto *bar = page->findChild<QQuickItem *>(u"bottomBar"_s);
+        auto *bar = findItem(page, u"bottomBar"_s);
         QVERIFY(bar);
         QCOMPARE(bar->isVisible(), dots);
         if (dots) QCOMPARE(bar->height(), 20.0);
@@ -204,7 +223,7 @@ private Q_SLOTS:
         openWindow();
         QQuickItem *page = openMainScreen();
         QVERIFY(page);
-        auto *bar = page->findChild<QQuickItem *>(u"bottomBar"_s);
+        auto *bar = findItem(page, u"bottomBar"_s);
         QVERIFY(bar);
         QTRY_VERIFY(bar->isVisible());
         // Dots and the strip: 40 + 25.
@@ -241,7 +260,7 @@ private Q_SLOTS:
         // The holiday group hides its back button.
         QTRY_VERIFY(!state->showBackButton());
         state->refresh();
-        QTRY_VERIFY(!floating->findChild<QQuickItem *>(u"backButton"_s)->isVisible());
+        QTRY_VERIFY(!findItem(floating, u"backButton"_s)->isVisible());
         QTest::qWait(400);
         save(u"floating_screen_main"_s);
         // Close leaves the main screen.
@@ -271,14 +290,14 @@ private Q_SLOTS:
         QVERIFY2(object, qPrintable(component.errorString()));
         auto *drawer = qobject_cast<QQuickItem *>(object.get());
         drawer->setParentItem(window->contentItem());
-        QTRY_VERIFY(drawer->findChild<QQuickItem *>(entry) != nullptr);
+        QTRY_VERIFY(findItem(drawer, entry) != nullptr);
         QTRY_VERIFY(!itemsNamed(drawer, u"entry_"_s).isEmpty());
         QTest::qWait(1200); // the main drawer's first timer tick
         save(shot);
         if (type == VeltranoDrawerState::MAIN) {
             // The dark demo has floating screens in its menu, with a divider below them.
             QVERIFY(!itemsNamed(drawer, u"floating_"_s).isEmpty());
-            QVERIFY(drawer->findChild<QQuickItem *>(u"floatingDivider"_s)->isVisible());
+            QVERIFY(findItem(drawer, u"floatingDivider"_s)->isVisible());
         } else {
             QVERIFY(itemsNamed(drawer, u"floating_"_s).isEmpty());
         }
