@@ -65,8 +65,8 @@ private Q_SLOTS:
         host->reply(u"gc::version"_s, u"3.1.0"_s);
         host->reply(u"gc::configId"_s, u"C-AAAA-BBBB-CCCC"_s);
         host->reply(u"config::label"_s, u"Home"_s);
-        host->reply(u"config::list"_s, uR"({"C-ZZZZ-0000-0001":"Office","C-AAAA-BBBB-CCCC":"Home","C-0000-0000-0002":null})"_s);
-        host->reply(u"controllers::list"_s, uR"(["p1","p2"])"_s);
+        host->reply(u"config::list"_s, u"{\"C-ZZZZ-0000-0001\":\"Office\",\"C-AAAA-BBBB-CCCC\":\"Home\",\"C-0000-0000-0002\":null}"_s);
+        host->reply(u"controllers::list"_s, u"[\"p1\",\"p2\"]"_s);
         host->reply(u"alarms::historyAllowed"_s, u"false"_s);
         host->reply(u"house::visibleFloatingScreensInMenu"_s, u"[]"_s);
         host->reply(u"alarms::count"_s, u"0"_s);
@@ -144,6 +144,7 @@ private Q_SLOTS:
         QFETCH(QString, brand);
         QFETCH(bool, history);
         QFETCH(bool, hmiWeb);
+        QFETCH(QStringList, expected);
         AppBrand::setForTest(brand, false);
         Customer::setForTest(customer);
         // The second controller keeps a history: the first "true" ends the questions.
@@ -218,7 +219,7 @@ private Q_SLOTS:
 
     void floatingScreensOfTheMenu()
     {
-        host->reply(u"house::visibleFloatingScreensInMenu"_s, uR"(["f1","f2"])"_s);
+        host->reply(u"house::visibleFloatingScreensInMenu"_s, u"[\"f1\",\"f2\"]"_s);
         host->replyOnce(u"topologyItem::name"_s, u"Garden"_s);
         host->replyOnce(u"topologyItem::name"_s, u"Garage"_s);
         auto d = drawer(VeltranoDrawerState::MAIN);
@@ -280,11 +281,11 @@ private Q_SLOTS:
         auto d = drawer(VeltranoDrawerState::MAIN);
         QVERIFY(d);
         QSignalSpy dialogs(d.get(), &VeltranoDrawerState::openDialog);
-        host->reply(u"controllers::initializedUrls"_s, uR"({"PLC":"http://192.168.1.20/"})"_s);
+        host->reply(u"controllers::initializedUrls"_s, u"{\"PLC\":\"http://192.168.1.20/\"}"_s);
         waitTask(d->showHmiWebDialog());
         QCOMPARE(dialogs.count(), 0);
         QVERIFY(host->waitForLog(u"info"_s, u"Opening URL http://192.168.1.20/"_s));
-        host->reply(u"controllers::initializedUrls"_s, uR"({"B":"http://10.0.0.2/","A":"http://10.0.0.1/"})"_s);
+        host->reply(u"controllers::initializedUrls"_s, u"{\"B\":\"http://10.0.0.2/\",\"A\":\"http://10.0.0.1/\"}"_s);
         waitTask(d->showHmiWebDialog());
         QCOMPARE(dialogs.count(), 1);
         QCOMPARE(dialogs.first().first().toString(), u"hmiWeb"_s);

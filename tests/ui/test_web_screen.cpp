@@ -26,38 +26,38 @@ Q_IMPORT_QML_PLUGIN(VeltranoPlugin)
 using namespace Qt::StringLiterals;
 
 namespace {
-const char *kWindow = R"(
-import QtQuick
-import QtQuick.Controls
-import Veltrano
-
-ApplicationWindow {
-    width: 480
-    height: 640
-    visible: true
-    PageStack {
-        id: stack
-        anchors.fill: parent
-        initialItem: Rectangle { objectName: "home"; color: "white" }
-    }
-    Navigator {
-        view: stack
-        Component.onCompleted: makeRoot()
-    }
-}
-)";
+const char *kWindow = "\n"
+"import QtQuick\n"
+"import QtQuick.Controls\n"
+"import Veltrano\n"
+"\n"
+"ApplicationWindow {\n"
+"    width: 480\n"
+"    height: 640\n"
+"    visible: true\n"
+"    PageStack {\n"
+"        id: stack\n"
+"        anchors.fill: parent\n"
+"        initialItem: Rectangle { objectName: \"home\"; color: \"white\" }\n"
+"    }\n"
+"    Navigator {\n"
+"        view: stack\n"
+"        Component.onCompleted: makeRoot()\n"
+"    }\n"
+"}\n"
+"";
 
 // A page that tells the app it is done as soon as the bridge is there.
-const char *kPage = R"(<!DOCTYPE html>
-<html><body><h1>Portal</h1>
-<script>
-function tell() {
-  if (window.Veltrano) { window.Veltrano.closeAndNotify("Welcome " + window.Veltrano.getLanguage(), %1); }
-  else { setTimeout(tell, 50); }
-}
-tell();
-</script></body></html>
-)";
+const char *kPage = "<!DOCTYPE html>\n"
+"<html><body><h1>Portal</h1>\n"
+"<script>\n"
+"function tell() {\n"
+"  if (window.Veltrano) { window.Veltrano.closeAndNotify(\"Welcome \" + window.Veltrano.getLanguage(), %1); }\n"
+"  else { setTimeout(tell, 50); }\n"
+"}\n"
+"tell();\n"
+"</script></body></html>\n"
+"";
 } // namespace
 
 class TestWebScreen : public QObject {
@@ -138,7 +138,7 @@ private Q_SLOTS:
         QVERIFY(script.contains(u"window.Veltrano"_s));
         QVERIFY(script.contains(u"VeltranoCloseAndNotify"_s));
         // The language is a JSON string literal: its quotes are escaped.
-        QVERIFY(script.contains(uR"("de\"; alert(1); \"")"_s));
+        QVERIFY(script.contains(u"\"de\\\"; alert(1); \\\"\""_s));
     }
 
     void bridgeOnlyForQuenlorWithRegistrationOnPortal_data()
