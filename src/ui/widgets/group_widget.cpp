@@ -38,13 +38,16 @@ double GroupWidgetState::widthFactorFor(double padding)
 QCoro::Task<QStringList> GroupWidgetState::resolveChildren(QStringList children)
 {
     QStringList queue;
-    for (QString child : children) {
+    // An index, not a range-for: the loop variable is changed across awaits.
+    for (qsizetype i = 0; i < children.size(); ++i) {
+        QString child = children[i];
         bool dropped = false;
         while (true) {
             const bool shortcut = co_await Type::isShortcut(child);
             if (!shortcut) break;
             child = co_await MC::callCached(QStringLiteral("shortcut::target"), child);
-            const bool visible = !child.isEmpty() && co_await House::isStaticallyVisible(child);
+            bool visible = false;
+            if (!child.isEmpty()) visible = co_await House::isStaticallyVisible(child);
             if (!visible) {
                 dropped = true;
                 break;
@@ -60,35 +63,48 @@ namespace {
 // inside conditional expressions.
 QCoro::Task<bool> isTile(QString id)
 {
-    if (co_await Type::isWidget(id)) co_return true;
-    co_return co_await Type::isDeviceWithWidgetStyle(id);
+    const bool widget = co_await Type::isWidget(id);
+    if (widget) co_return true;
+    const bool styled = co_await Type::isDeviceWithWidgetStyle(id);
+    co_return styled;
 }
 
 QCoro::Task<bool> isNonFlatGroup(QString id)
 {
-    if (!co_await Type::isGroup(id)) co_return false;
-    co_return !co_await Type::isFlatGroup(id);
+    const bool group = co_await Type::isGroup(id);
+    if (!group) co_return false;
+    const bool flat = co_await Type::isFlatGroup(id);
+    co_return !flat;
 }
 
 // Asked of groups only: a host may refuse the flatness question for other items.
 QCoro::Task<bool> isFlatGroupItem(QString id)
 {
-    if (!co_await Type::isGroup(id)) co_return false;
-    co_return co_await Type::isFlatGroup(id);
+    const bool group = co_await Type::isGroup(id);
+    if (!group) co_return false;
+    const bool flat = co_await Type::isFlatGroup(id);
+    co_return flat;
 }
 
 // Starts a run of buttons: a device, or a group that is not flat.
 QCoro::Task<bool> startsRun(QString id)
 {
-    if (co_await Type::isDevice(id)) co_return true;
-    co_return co_await isNonFlatGroup(id);
+    const bool device = co_await Type::isDevice(id);
+    if (device) co_return true;
+    const bool group = co_await isNonFlatGroup(id);
+    co_return group;
 }
 
 // Stays in a run: a device drawn as a button, or a group that is not flat.
 QCoro::Task<bool> joinsRun(QString id)
 {
-    if (co_await Type::isDevice(id)) co_return !co_await Type::isDeviceWithWidgetStyle(id);
-    co_return co_await isNonFlatGroup(id);
+    const bool device = co_await Type::isDevice(id);
+    if (device) {
+        const bool styled = co_await Type::isDeviceWithWidgetStyle(id);
+        co_return !styled;
+    }
+    const bool group = co_await isNonFlatGroup(id);
+    co_return group;
 }
 } // namespace
 
@@ -98,23 +114,27 @@ QCoro::Task<QList<TopologyInfoPtr>> GroupWidgetState::sortIntoEntries(QString gr
     qsizetype next = 0;
     while (next < queue.size()) {
         const QString id = queue[next];
-        if (co_await isTile(id)) {
+        const bool tile = co_await isTile(id);
+        bool run = false;
+        if (!tile) run = co_await startsRun(id);
+        if (tile) {
             ++next;
             entries.append(co_await WidgetInfo::from(id));
-        } else if (co_await startsRun(id)) {
-            QStringList run;
+        } else if (run) {
+            QStringList ids;
             while (next < queue.size()) {
-                if (!co_await joinsRun(queue[next])) break;
-                run.append(queue[next++]);
+                const bool joins = co_await joinsRun(queue[next]);
+                if (!joins) break;
+                ids.append(queue[next++]);
             }
-            if (!run.isEmpty()) {
-                entries.append(std::make_shared<const DeviceGroupInfo>(co_await DeviceGroupInfo::from(groupId, run)));
+            if (!ids.isEmpty()) {
+                entries.append(std::make_shared<const DeviceGroupInfo>(co_await DeviceGroupInfo::from(groupId, ids)));
             } else {
                 // Only when the host contradicts itself; never stay on one id.
                 Log::warn(QStringLiteral("Unknown item ") + id);
                 ++next;
             }
-        } else if (co_await isFlatGroupItem(id)) {
+        } else if (const bool flat = co_await isFlatGroupItem(id); flat) {
             ++next;
             entries.append(std::make_shared<const DeviceGroupInfo>(co_await DeviceGroupInfo::from(id, std::nullopt)));
         } else {
@@ -140,7 +160,8 @@ QCoro::Task<void> GroupWidgetState::init()
     QList<TopologyInfoPtr> entries;
     WidgetInfoPtr header;
     bool headerAboveRow = false;
-    if (co_await House::showHeader(id)) {
+    const bool showHeader = co_await House::showHeader(id);
+    if (showHeader) {
         header = std::make_shared<const WidgetInfo>(id, QString(), WidgetType::HeaderWidget, true, WidgetSize::DEFAULT);
         if (horizontal) headerAboveRow = true;
         else entries.append(header);
@@ -192,7 +213,7 @@ void GroupWidgetState::takeEntries(QList<TopologyInfoPtr> entries, WidgetInfoPtr
                                          {QStringLiteral("fraction"), total > 0 ? weight / total : 1.0 / groups}});
             } else {
                 views.append(QVariantMap{
-                    {QStringLiteral("view"), QStringLiteral("DeviceButtonLayout")},
+                    {QStringLiteral("view"), QStringLiteral("../buttons/DeviceButtonLayout")},
                     {QStringLiteral("itemId"), g->id()},
                     {QStringLiteral("devices"), *g->deviceSet()},
                     {QStringLiteral("isList"), m_listMode},
