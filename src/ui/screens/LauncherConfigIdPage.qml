@@ -32,7 +32,7 @@ ColumnLayout {
         }
         LauncherIconButton {
             objectName: "configIdPasteOrScan"
-            icon: page.launcherState.desktop ? "content_paste" : "qr_code_scanner"
+            glyph: page.launcherState.desktop ? "content_paste" : "qr_code_scanner"
             onClicked: page.launcherState.pasteOrScanConfigId()
         }
     }

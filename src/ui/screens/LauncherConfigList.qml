@@ -110,12 +110,14 @@ ColumnLayout {
         modal: true
         title: AppStyle.ts("Log out") + "?"
         footer: DialogButtonBox {
-            DialogButton {
+            Button {
+                flat: true
                 objectName: "logOutNo"
                 text: AppStyle.tsu("No")
                 onClicked: logOutDialog.close()
             }
-            DialogButton {
+            Button {
+                flat: true
                 objectName: "logOutYes"
                 text: AppStyle.tsu("Yes")
                 onClicked: {

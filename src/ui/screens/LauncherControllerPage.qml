@@ -131,12 +131,12 @@ ColumnLayout {
             }
             LauncherIconButton {
                 objectName: "hubSearch"
-                icon: "search"
+                glyph: "search"
                 onClicked: page.launcherState.searchHubs()
             }
             LauncherIconButton {
                 objectName: "hubIdPasteOrScan"
-                icon: page.launcherState.desktop ? "content_paste" : "qr_code_scanner"
+                glyph: page.launcherState.desktop ? "content_paste" : "qr_code_scanner"
                 onClicked: page.launcherState.pasteOrScanHubId()
             }
         }

@@ -8,13 +8,13 @@ import Veltrano
 Button {
     id: control
 
-    property string icon
+    property string glyph
 
     Layout.preferredWidth: 60
     implicitHeight: 48
     Material.background: AppStyle.primaryColor
     contentItem: Text {
-        text: Icons.text(control.icon)
+        text: Icons.text(control.glyph)
         font.family: Icons.materialFamily
         font.pixelSize: 24
         color: "white"

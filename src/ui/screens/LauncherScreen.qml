@@ -75,7 +75,7 @@ Page {
         }
     }
 
-    UniversalScrollbar {
+    Item {
         anchors.fill: parent
 
         Flickable {
@@ -85,6 +85,7 @@ Page {
             contentWidth: width
             contentHeight: Math.max(height, body.implicitHeight)
             boundsBehavior: Flickable.DragAndOvershootBounds
+            ScrollBar.vertical: ScrollBar {}
 
             ColumnLayout {
                 id: body
