@@ -44,7 +44,7 @@ ApplicationWindow {
     Material.theme: Theme.materialTheme
     Component.onCompleted: Theme.trackWindow(window)
 
-    StackView {
+    PageStack {
         id: stack
         anchors.fill: parent
         initialItem: Item {
@@ -71,6 +71,16 @@ ApplicationWindow {
     }
 }
 )";
+
+// Repeater-made items are found through the item tree, not as QObject children.
+QQuickItem *itemIn(QQuickItem *root, const QString &name)
+{
+    if (!root) return nullptr;
+    if (root->objectName() == name) return root;
+    for (QQuickItem *child : root->childItems())
+        if (QQuickItem *found = itemIn(child, name)) return found;
+    return nullptr;
+}
 
 QString shotPath(const QString &name) { return QCoreApplication::applicationDirPath() + u'/' + name; }
 
@@ -111,7 +121,7 @@ class TestConfigMenu : public QObject {
     // Presses a dialog button the way a user does.
     void press(MenuDialog *d, const QString &id)
     {
-        auto *button = d->view()->findChild<QQuickItem *>(u"dialogButton_"_s + id);
+        auto *button = itemIn(qvariant_cast<QQuickItem *>(d->view()->property("footer")), u"dialogButton_"_s + id);
         QVERIFY2(button, qPrintable(id));
         QTest::mouseClick(window.get(), Qt::LeftButton, {},
                           button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
@@ -226,8 +236,9 @@ private slots:
         QVERIFY(field && field->isVisible());
         if (!typed.isNull()) {
             field->forceActiveFocus();
-            field->setProperty("text", QString());
-            QTest::keyClicks(window.get(), typed);
+            QTest::keyClick(window.get(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(window.get(), Qt::Key_Backspace);
+            for (const QChar c : typed) QTest::keyClick(window.get(), c.toLatin1());
             QCOMPARE(d->fieldText(), typed);
         }
         press(d, u"ok"_s);
@@ -406,7 +417,8 @@ private slots:
         QVERIFY(window->grabWindow().save(shotPath(u"config_menu_"_s + tag + u".png"_s)));
         QList<QQuickItem *> rows;
         for (const QString &id : {u"rename"_s, u"copyId"_s, u"connectionSettings"_s, u"delete"_s})
-            if (auto *row = menu->findChild<QQuickItem *>(u"configMenu_"_s + id)) rows.append(row);
+            if (auto *row = itemIn(qvariant_cast<QQuickItem *>(menu->property("contentItem")), u"configMenu_"_s + id))
+                rows.append(row);
         QCOMPARE(rows.size(), entries);
         for (QQuickItem *row : rows) QCOMPARE(row->height(), 48.0);
 

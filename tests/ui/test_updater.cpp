@@ -41,15 +41,35 @@ ApplicationWindow {
     visible: true
     Material.theme: Theme.materialTheme
     Component.onCompleted: Theme.trackWindow(window)
-    StackView { id: stack; anchors.fill: parent; initialItem: Item { objectName: "page" } }
-    Navigator { view: stack; Component.onCompleted: makeRoot() }
+    PageStack {
+        id: stack
+        anchors.fill: parent
+        initialItem: Item {
+            objectName: "page"
+        }
+    }
+    Navigator {
+        view: stack
+        Component.onCompleted: makeRoot()
+    }
 }
 )";
 
-const QString kStable = uR"({"id": 240, "name": "2.4.0", "info": "Faster start", "link": "https://example.com/dl",
-                             "storeLink": "https://store.example.com/app", "date": 1765000000})"_s;
+// Plain literals where a text holds "//": moc takes it for a comment inside raw literals.
+const QString kStable = u"{\"id\": 240, \"name\": \"2.4.0\", \"info\": \"Faster start\", \"link\": \"https://example.com/dl\", "
+                        u"\"storeLink\": \"https://store.example.com/app\", \"date\": 1765000000}"_s;
 
 QString status(const QString &stable) { return uR"({"success": true, "message": "ok", "stable": )"_s + stable + u"}"_s; }
+
+// Repeater-made items are found through the item tree, not as QObject children.
+QQuickItem *itemIn(QQuickItem *root, const QString &name)
+{
+    if (!root) return nullptr;
+    if (root->objectName() == name) return root;
+    for (QQuickItem *child : root->childItems())
+        if (QQuickItem *found = itemIn(child, name)) return found;
+    return nullptr;
+}
 
 QString shotPath(const QString &name) { return QCoreApplication::applicationDirPath() + u'/' + name; }
 } // namespace
@@ -80,7 +100,7 @@ class TestUpdater : public QObject {
     }
     void press(MenuDialog *d, const QString &id)
     {
-        auto *button = d->view()->findChild<QQuickItem *>(u"dialogButton_"_s + id);
+        auto *button = itemIn(qvariant_cast<QQuickItem *>(d->view()->property("footer")), u"dialogButton_"_s + id);
         QVERIFY2(button, qPrintable(id));
         QTest::mouseClick(window.get(), Qt::LeftButton, {},
                           button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
@@ -294,7 +314,7 @@ private slots:
         QTest::newRow("later") << kStable << u"later"_s << QString();
         QTest::newRow("download, store page") << kStable << u"download"_s << u"https://store.example.com/app"_s;
         QTest::newRow("download, empty store page")
-            << uR"({"name": "2.4.0", "link": "https://example.com/dl", "storeLink": ""})"_s << u"download"_s
+            << u"{\"name\": \"2.4.0\", \"link\": \"https://example.com/dl\", \"storeLink\": \"\"}"_s << u"download"_s
             << u"https://example.com/dl"_s;
     }
     void laterAndDownload()

@@ -53,7 +53,12 @@ std::function<void(QQuickItem *)> ConfigMenu::openFreshLauncher = [](QQuickItem 
 
 ConfigMenu *ConfigMenu::instance()
 {
-    static ConfigMenu *menu = new ConfigMenu;
+    // Kept by us: an engine would delete a singleton it owns, and tests make many engines.
+    static ConfigMenu *menu = [] {
+        auto *object = new ConfigMenu;
+        QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
+        return object;
+    }();
     return menu;
 }
 

@@ -19,7 +19,9 @@ MenuDialog::MenuDialog(QObject *parent) : QObject(parent) { s_dialogs.append(thi
 MenuDialog::~MenuDialog()
 {
     s_dialogs.removeOne(this);
-    if (m_view) m_view->deleteLater();
+    // At once, so the view never shows without its controller. The owner
+    // deletes this dialog from the event loop, never from the view's own handlers.
+    delete m_view.data();
 }
 
 QList<MenuDialog *> MenuDialog::openDialogs()
@@ -52,6 +54,7 @@ bool MenuDialog::open(QQuickItem *context)
         return false;
     }
     QJSEngine::setObjectOwnership(view, QJSEngine::CppOwnership);
+    view->setParent(parent); // goes with the window
     ConfigTheme::applyDialogTheme(view);
     m_view = view;
     m_closed = false;

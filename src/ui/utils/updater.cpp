@@ -85,7 +85,12 @@ std::function<void()> Updater::openLauncher = [] { LauncherScreen::open(Launcher
 
 Updater *Updater::instance()
 {
-    static Updater *updater = new Updater;
+    // Kept by us: an engine would delete a singleton it owns, and tests make many engines.
+    static Updater *updater = [] {
+        auto *object = new Updater;
+        QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
+        return object;
+    }();
     return updater;
 }
 
