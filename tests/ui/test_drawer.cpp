@@ -65,7 +65,7 @@ private Q_SLOTS:
         host->reply(u"gc::version"_s, u"3.1.0"_s);
         host->reply(u"gc::configId"_s, u"C-AAAA-BBBB-CCCC"_s);
         host->reply(u"config::label"_s, u"Home"_s);
-        host->reply(u"config::list"_s, u"{\"C-ZZZZ-0000-0001\":\"Office\",\"C-AAAA-BBBB-CCCC\":\"Home\",\"C-0000-0000-0002\":null}"_s);
+        host->reply(u"config::list"_s, u"{\"C-ZZZZ-0000-0001\":\"Office\",\"C-AAAA-BBBB-CCCC\":\"Home\",\"C-0000-0000-0002\":\"\"}"_s);
         host->reply(u"controllers::list"_s, u"[\"p1\",\"p2\"]"_s);
         host->reply(u"alarms::historyAllowed"_s, u"false"_s);
         host->reply(u"house::visibleFloatingScreensInMenu"_s, u"[]"_s);
@@ -222,6 +222,9 @@ private Q_SLOTS:
         host->reply(u"house::visibleFloatingScreensInMenu"_s, u"[\"f1\",\"f2\"]"_s);
         host->replyOnce(u"topologyItem::name"_s, u"Garden"_s);
         host->replyOnce(u"topologyItem::name"_s, u"Garage"_s);
+        // Names go through the configuration's translation.
+        host->replyOnce(u"translations::config"_s, u"Garden"_s);
+        host->replyOnce(u"translations::config"_s, u"Garage"_s);
         auto d = drawer(VeltranoDrawerState::MAIN);
         QVERIFY(d);
         const QVariantList floating = d->floatingEntries();
