@@ -21,18 +21,20 @@ DeviceDialog {
         model: dialog.choiceState ? dialog.choiceState.entries : []
 
         delegate: LeftCheckboxListTile {
+            id: entry
+
             required property var modelData
             required property int index
 
-            width: ListView.view.width
+            width: entry.ListView.view.width
             dense: true
             controlAffinity: "leading"
-            title: modelData.label
-            value: modelData.checked
+            title: entry.modelData.label
+            value: entry.modelData.checked
             activeColor: dialog.controlColor
             checkColor: dialog.Material.dialogColor
             changedHandler: function (checked) {
-                dialog.choiceState.choose(index)
+                dialog.choiceState.choose(entry.index)
             }
         }
     }

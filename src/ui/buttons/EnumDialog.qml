@@ -21,16 +21,18 @@ DeviceDialog {
         model: dialog.choiceState ? dialog.choiceState.entries : []
 
         delegate: RadioDelegate {
+            id: entry
+
             required property var modelData
             required property int index
 
-            width: ListView.view.width
+            width: entry.ListView.view.width
             height: 40
-            text: modelData.label
-            checked: modelData.checked
+            text: entry.modelData.label
+            checked: entry.modelData.checked
             font.pixelSize: AppStyle.fontSize(Theme.mFontSize)
             Material.accent: dialog.controlColor
-            onClicked: dialog.choiceState.choose(index)
+            onClicked: dialog.choiceState.choose(entry.index)
         }
     }
 }

@@ -14,7 +14,8 @@ DeviceDialog {
     objectName: "multiAnalogDialog"
     onOkClicked: multiState.confirm()
 
-    contentItem: Flickable {
+    Flickable {
+        anchors.fill: parent
         implicitWidth: 300
         implicitHeight: column.implicitHeight
         contentHeight: column.implicitHeight
@@ -33,7 +34,8 @@ DeviceDialog {
                 delegate: ColumnLayout {
                     id: child
 
-                    required property AnalogValue modelData
+                    required property var modelData
+                    readonly property AnalogValue analog: modelData as AnalogValue
 
                     Layout.fillWidth: true
                     spacing: 0
@@ -42,7 +44,7 @@ DeviceDialog {
                         objectName: "childLine"
                         Layout.fillWidth: true
                         horizontalAlignment: Text.AlignHCenter
-                        text: child.modelData.label + ": " + child.modelData.valueText
+                        text: child.analog.label + ": " + child.analog.valueText
                         font.bold: true
                         wrapMode: Text.Wrap
                     }
@@ -54,7 +56,7 @@ DeviceDialog {
                             objectName: "minusButton"
                             shrink: true
                             text: "-"
-                            onClicked: child.modelData.decrement()
+                            onClicked: child.analog.decrement()
                         }
                         Slider {
                             id: slider
@@ -62,22 +64,20 @@ DeviceDialog {
                             objectName: "childSlider"
                             Layout.fillWidth: true
                             implicitHeight: 20
-                            from: child.modelData.min
-                            to: child.modelData.max
-                            stepSize: (child.modelData.max - child.modelData.min) / child.modelData.divisions
+                            from: child.analog.min
+                            to: child.analog.max
+                            stepSize: (child.analog.max - child.analog.min) / child.analog.divisions
                             snapMode: Slider.SnapAlways
-                            value: child.modelData.value
+                            value: child.analog.value
                             Material.accent: dialog.controlColor
-                            onMoved: child.modelData.slideTo(value)
-                            background: WideSliderTrackShape {
-                                slider: slider
-                            }
+                            onMoved: child.analog.slideTo(value)
+                            background: WideSliderTrackShape {}
                         }
                         DialogButton {
                             objectName: "plusButton"
                             shrink: true
                             text: "+"
-                            onClicked: child.modelData.increment()
+                            onClicked: child.analog.increment()
                         }
                     }
                 }

@@ -12,11 +12,12 @@ DeviceDialog {
     objectName: "textDialog"
     onOkClicked: textState.confirm(field.text)
 
-    contentItem: TextField {
+    TextField {
         id: field
 
         objectName: "textField"
         implicitWidth: 280
+        width: parent ? parent.width : implicitWidth
         text: dialog.textState ? dialog.textState.text : ""
         focus: true
         inputMethodHints: Qt.ImhNone

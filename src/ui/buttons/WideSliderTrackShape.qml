@@ -4,13 +4,14 @@ import QtQuick.Controls.Material
 
 // A slider track that begins where the slider's content begins, is centred
 // vertically, and ends 8 before the right edge: wider than the style's own.
-// Use as a Slider's background: background: WideSliderTrackShape { slider: control }
+// Use as a Slider's background: background: WideSliderTrackShape {}
 Item {
     id: shape
 
-    required property Slider slider
+    // The slider it is the background of.
+    property Slider slider: parent as Slider
     property real trackHeight: 4
-    property color activeColor: slider.Material.accent
+    property color activeColor: slider ? slider.Material.accent : "black"
     property color inactiveColor: Qt.rgba(activeColor.r, activeColor.g, activeColor.b, 0.24)
 
     implicitWidth: 200
@@ -20,7 +21,7 @@ Item {
         id: track
 
         objectName: "wideTrack"
-        x: shape.slider.leftPadding
+        x: shape.slider ? shape.slider.leftPadding : 0
         y: (shape.height - height) / 2
         width: Math.max(0, shape.width - x - 8)
         height: shape.trackHeight
@@ -28,7 +29,7 @@ Item {
         color: shape.inactiveColor
 
         Rectangle {
-            width: shape.slider.visualPosition * parent.width
+            width: (shape.slider ? shape.slider.visualPosition : 0) * parent.width
             height: parent.height
             radius: parent.radius
             color: shape.activeColor

@@ -157,11 +157,16 @@ class MultiAnalogDialogState : public DeviceDialogState {
     QML_ELEMENT
     QML_UNCREATABLE("made by the device dialogs")
     // AnalogValue objects, in the order of the children.
-    Q_PROPERTY(QList<QObject *> analogs READ analogObjects CONSTANT)
+    Q_PROPERTY(QVariantList analogs READ analogObjects CONSTANT)
 public:
     MultiAnalogDialogState(QString id, QString title, QList<AnalogValue *> analogs);
     [[nodiscard]] const QList<AnalogValue *> &analogs() const { return m_analogs; }
-    [[nodiscard]] QList<QObject *> analogObjects() const { return {m_analogs.begin(), m_analogs.end()}; }
+    [[nodiscard]] QVariantList analogObjects() const
+    {
+        QVariantList list;
+        for (AnalogValue *a : m_analogs) list.append(QVariant::fromValue<QObject *>(a));
+        return list;
+    }
     Q_INVOKABLE void confirm();
 
     // Throws when a child has no usable numbers.
