@@ -20,7 +20,7 @@ ApplicationWindow {
 
     Component.onCompleted: Theme.trackWindow(window)
 
-    StackView {
+    PageStack {
         id: rootStack
         objectName: "rootStack"
         anchors.fill: parent

@@ -80,6 +80,14 @@ private slots:
         QVERIFY(!GC::isStartupFinished());
         QVERIFY(host->waitForCall(u"gc::setUiStartupFinished"_s, 1, 3000));
         QVERIFY(GC::isStartupFinished());
+
+        // The root window carries the toast: a message of the host core shows in it.
+        const auto reply = host->callUi(u"messages::show"_s, u"Filter change due"_s);
+        QCOMPARE(int(reply.kind), int(host::MethodResult::Kind::Success));
+        auto *toastText = window->findChild<QQuickItem *>(u"toastText"_s);
+        QVERIFY(toastText);
+        QTRY_VERIFY(toastText->isVisible());
+        QCOMPARE(toastText->property("text").toString(), u"Filter change due"_s);
     }
 
     void aFailingStepStopsTheStartUp_data()

@@ -50,7 +50,7 @@ ApplicationWindow {
     font.family: Theme.base.fontFamily
     Component.onCompleted: Theme.trackWindow(window)
 
-    StackView {
+    PageStack {
         id: stack
         objectName: "stack"
         anchors.fill: parent

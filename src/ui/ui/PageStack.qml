@@ -54,4 +54,11 @@ StackView {
     }
     replaceEnter: pushEnter
     replaceExit: pushExit
+
+    // StackView's own push/replace take their arguments as a script call, which
+    // C++ cannot invoke; the Navigator calls these instead.
+    function pushPage(page, properties) { return stack.push(page, properties) }
+    function replacePage(page, properties) { return stack.replace(page, properties) }
+    function popPage() { return stack.pop() }
+    function clearPages() { stack.clear() }
 }

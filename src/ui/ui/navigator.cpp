@@ -53,6 +53,15 @@ void Navigator::setSlide(bool slide)
     if (m_view && m_view->property("slide").isValid()) m_view->setProperty("slide", slide);
 }
 
+void Navigator::call(const char *function, const QVariant &page, const QVariant &properties)
+{
+    QVariant result;
+    const bool ok = page.isValid() ? QMetaObject::invokeMethod(m_view, function, Q_RETURN_ARG(QVariant, result),
+                                                               Q_ARG(QVariant, page), Q_ARG(QVariant, properties))
+                                   : QMetaObject::invokeMethod(m_view, function, Q_RETURN_ARG(QVariant, result));
+    if (!ok) Log::error(QStringLiteral("Navigator: the view is not a PageStack, cannot ") + QLatin1String(function));
+}
+
 void Navigator::push(const QUrl &page, const QVariantMap &properties)
 {
     pushRoute(AnimatedPageRoute{page, properties, {}, false});
@@ -66,7 +75,7 @@ void Navigator::pushRoute(const AnimatedPageRoute &route)
     setSlide(route.slide);
     // The entry goes first: the view reports its new depth from inside push.
     m_entries.append(Entry{route.arguments, route.slide});
-    QMetaObject::invokeMethod(m_view, "push", Q_ARG(QVariant, route.page), Q_ARG(QVariant, route.properties));
+    call("pushPage", route.page, route.properties);
     syncEntries();
     for (NavigatorObserver *observer : std::as_const(m_observers)) observer->didPush(route.arguments, previous);
 }
@@ -77,7 +86,7 @@ void Navigator::pushReplacement(const QUrl &page, const QVariantMap &properties)
     syncEntries();
     setSlide(false);
     if (!m_entries.isEmpty()) m_entries.last() = Entry{};
-    QMetaObject::invokeMethod(m_view, "replace", Q_ARG(QVariant, page), Q_ARG(QVariant, properties));
+    call("replacePage", page, properties);
     syncEntries();
 }
 
@@ -85,7 +94,7 @@ void Navigator::replaceAll(const QUrl &page, const QVariantMap &properties)
 {
     if (!m_view) return;
     setSlide(false);
-    QMetaObject::invokeMethod(m_view, "clear");
+    call("clearPages");
     m_entries.clear();
     push(page, properties);
 }
@@ -96,7 +105,7 @@ bool Navigator::pop()
     syncEntries();
     const QVariant popped = currentArguments();
     setSlide(!m_entries.isEmpty() && m_entries.last().slide);
-    QMetaObject::invokeMethod(m_view, "pop");
+    call("popPage");
     syncEntries();
     const QVariant now = currentArguments();
     for (NavigatorObserver *observer : std::as_const(m_observers)) observer->didPop(popped, now);

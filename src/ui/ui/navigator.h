@@ -67,6 +67,8 @@ private:
         bool slide = false;
     };
     void syncEntries();
+    // Calls one of the PageStack functions of the view (page and properties when given).
+    void call(const char *function, const QVariant &page = {}, const QVariant &properties = {});
     void setSlide(bool slide);
     [[nodiscard]] QVariant argumentsAt(qsizetype index) const;
 

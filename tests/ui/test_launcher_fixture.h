@@ -55,7 +55,7 @@ public:
             import Veltrano
             ApplicationWindow {
                 width: 420; height: 800; visible: true
-                StackView { id: stack; objectName: "rootStack"; anchors.fill: parent }
+                PageStack { id: stack; objectName: "rootStack"; anchors.fill: parent }
                 Navigator { view: stack; Component.onCompleted: makeRoot() }
             }
         )",
