@@ -22,7 +22,6 @@ const QString kLastConfig = QStringLiteral("lastConfigId");
 const QString kPortalUser = QStringLiteral("portal.user");
 const QString kPortalSecret = QStringLiteral("portal/password");
 constexpr int kHashRounds = 20000;
-constexpr int kCloudLoadMs = 600; // a download from the cloud is never instant
 
 QByteArray passwordHash(const QString &password, const QByteArray &salt)
 {
@@ -123,7 +122,7 @@ void registerConfigMethods(DemoHostCore &core, Engine &engine)
     });
     // The "cloud" takes a visible moment, on a timer: the host thread keeps answering meanwhile.
     core.addAsync("config::loadFromCloud", [&engine, updates](const Args &a, std::function<void(QString)> reply) {
-        QTimer::singleShot(kCloudLoadMs, &engine, [&engine, updates, id = a[0], reply = std::move(reply)] {
+        QTimer::singleShot(std::max(0, engine.options().cloudLoadMs), &engine, [&engine, updates, id = a[0], reply = std::move(reply)] {
             const CatalogueEntry *entry = engine.catalogue().find(id);
             if (!entry) return reply(QStringLiteral("Configuration %1 not found").arg(id));
             if (!entry->error.isEmpty()) return reply(entry->error);

@@ -28,7 +28,8 @@ void DemoOptions::addTo(QCommandLineParser &parser)
         {"no-keychain", "Keep passwords encrypted in the store even when a secret service runs."},
         {"connection-problem", "The house cannot be reached: 'on', or N to lose it for 5 s every N seconds.", "mode"},
         {"unreachable", "These controllers (comma-separated ids, or 'all') never answer pairing.", "ids"},
-        {"slow-disable", "Checking the available items takes this many milliseconds.", "ms"},
+        {"slow-disable", "Checking the available items takes this many milliseconds (default 1500).", "ms"},
+        {"cloud-delay", "Loading a configuration from the cloud takes this many milliseconds (default 600).", "ms"},
         {"reactivate", "Answer of the reactivation check (PAIRED, DEACTIVATED, WRONG_TOKEN, WRONG_MAC, PAIRING_ERROR).", "status"},
         {"portal-user", "Brand portal account to create; its password is read from VELTRANO_PORTAL_PASSWORD.", "e-mail"},
     });
@@ -52,7 +53,8 @@ DemoOptions DemoOptions::fromEnvironment()
     o.connectionProblem = qEnvironmentVariable("VELTRANO_CONNECTION_PROBLEM");
     const QString unreachable = qEnvironmentVariable("VELTRANO_UNREACHABLE");
     if (!unreachable.isEmpty()) o.unreachable = unreachable.split(u',', Qt::SkipEmptyParts);
-    o.disableDevicesMs = qEnvironmentVariableIntValue("VELTRANO_SLOW_DISABLE");
+    if (qEnvironmentVariableIsSet("VELTRANO_SLOW_DISABLE")) o.disableDevicesMs = qEnvironmentVariableIntValue("VELTRANO_SLOW_DISABLE");
+    if (qEnvironmentVariableIsSet("VELTRANO_CLOUD_DELAY")) o.cloudLoadMs = qEnvironmentVariableIntValue("VELTRANO_CLOUD_DELAY");
     o.reactivateStatus = qEnvironmentVariable("VELTRANO_REACTIVATE");
     o.portalUser = qEnvironmentVariable("VELTRANO_PORTAL_USER");
     return o;
@@ -75,6 +77,7 @@ DemoOptions DemoOptions::from(const QCommandLineParser &parser)
     if (parser.isSet("connection-problem")) o.connectionProblem = parser.value("connection-problem");
     if (parser.isSet("unreachable")) o.unreachable = parser.value("unreachable").split(u',', Qt::SkipEmptyParts);
     if (parser.isSet("slow-disable")) o.disableDevicesMs = parser.value("slow-disable").toInt();
+    if (parser.isSet("cloud-delay")) o.cloudLoadMs = parser.value("cloud-delay").toInt();
     if (parser.isSet("reactivate")) o.reactivateStatus = parser.value("reactivate");
     if (parser.isSet("portal-user")) o.portalUser = parser.value("portal-user");
     return o;

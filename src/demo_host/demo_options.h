@@ -26,7 +26,8 @@ struct DemoOptions {
     QString connectionProblem;  // "on": the house cannot be reached; a number N: lost for
                                 // 5 s at the end of every N seconds
     QStringList unreachable;    // controller ids that never answer pairing ("all": every one)
-    int disableDevicesMs = 0;   // "pollers::disableDevices" takes this long, reporting progress
+    int disableDevicesMs = 1500; // "pollers::disableDevices" takes this long, reporting progress
+    int cloudLoadMs = 600;      // "config::loadFromCloud" takes this long (a download is never instant)
     QString reactivateStatus;   // answer of "pairing::reactivate" (default "PAIRED")
     // The brand portal account to create (its password comes from VELTRANO_PORTAL_PASSWORD only).
     QString portalUser;

@@ -26,6 +26,8 @@ public:
         o.catalogue = QStringLiteral(VELTRANO_TEST_DATA "/catalogue.json");
         o.quietLog = true;
         o.keychain = false;
+        o.cloudLoadMs = 0; // the delays of the demo are not what these tests wait for
+        o.disableDevicesMs = 0;
         return o;
     }
 

@@ -161,11 +161,14 @@ private slots:
     // Loading from the cloud takes a visible moment (the launcher shows its status meanwhile).
     void cloudLoadTakesAMoment()
     {
-        DemoHarness h;
+        demo::DemoOptions o = DemoHarness::testOptions({});
+        o.cloudLoadMs = demo::DemoOptions{}.cloudLoadMs; // the app's default
+        QVERIFY(o.cloudLoadMs >= 500);
+        DemoHarness h(o);
         QElapsedTimer clock;
         clock.start();
         QCOMPARE(h.call(u"config::loadFromCloud"_s, {kTest}), u"true"_s);
-        QVERIFY(clock.elapsed() >= 500);
+        QVERIFY(clock.elapsed() >= o.cloudLoadMs - 50);
         QCOMPARE(h.call(u"gc::configId"_s), kTest);
         // An unknown ID is refused after the same moment, and the loaded one stays.
         QCOMPARE(h.call(u"config::loadFromCloud"_s, {u"C-NONE-0000-0000"_s}), u"Configuration C-NONE-0000-0000 not found"_s);
