@@ -526,8 +526,8 @@ private slots:
         f.state()->login();
         QTRY_COMPARE(f.route(), LauncherScreen::kConfigList);
         QCOMPARE(LauncherScreenState::s_prvIsLoggedIn, std::optional<bool>(true));
-        // Logged in: the list logs in again in the background.
-        QTRY_COMPARE(f.argsOf(u"prv::login"_s).constLast(), QStringList());
+        // Logged in: the list logs in again in the background, with no arguments (the empty text).
+        QTRY_COMPARE(f.argsOf(u"prv::login"_s).constLast(), QStringList{QString()});
         QTRY_VERIFY(!LauncherScreenState::prvBackgroundLogin());
         for (const auto &line : f.host->logLines()) QVERIFY2(!line.text.contains(u"hunter22"_s), qPrintable(line.text));
 

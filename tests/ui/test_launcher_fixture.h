@@ -48,6 +48,7 @@ public:
         host->reply(QStringLiteral("gc::notificationPermission"), QStringLiteral("Authorized"));
 
         engine = std::make_unique<QQmlEngine>();
+        engine->addImportPath(QStringLiteral("qrc:/"));
         QQmlComponent component(engine.get());
         component.setData(R"(
             import QtQuick

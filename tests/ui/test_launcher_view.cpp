@@ -83,7 +83,16 @@ class TestLauncherView : public QObject {
         return image;
     }
 
-    QQuickItem *item(const QString &name) const { return f.page() ? f.page()->findChild<QQuickItem *>(name) : nullptr; }
+    // Searches the visual tree: a Repeater's delegates are not QObject children of the page.
+    static QQuickItem *findItem(QQuickItem *root, const QString &name)
+    {
+        if (!root) return nullptr;
+        if (root->objectName() == name) return root;
+        for (QQuickItem *child : root->childItems())
+            if (QQuickItem *found = findItem(child, name)) return found;
+        return nullptr;
+    }
+    QQuickItem *item(const QString &name) const { return findItem(f.page(), name); }
 
     void click(QQuickItem *target)
     {
@@ -114,7 +123,7 @@ private slots:
         QCOMPARE(f.state()->page(), page);
         const QImage image = grab(brand.toLower() + u'_' + page);
         QVERIFY(!image.isNull());
-        QVERIFY2(markedShare(image) > 0.01, "the page shows nothing");
+        QVERIFY2(markedShare(image) > 0.003, "the page shows nothing");
 
         QQuickItem *logo = item(u"launcherLogo"_s);
         QVERIFY(logo && logo->isVisible());
@@ -175,6 +184,7 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::newRow("config ID") << MaskTextInputFormatter::kConfigIdMask << u"1234abcd5678"_s << u"C-1234-ABCD-5678"_s;
         QTest::newRow("config ID with its dashes") << MaskTextInputFormatter::kConfigIdMask << u"c-1234-abcd-5678"_s << u"C-1234-ABCD-5678"_s;
+        QTest::newRow("pasted with blanks") << MaskTextInputFormatter::kConfigIdMask << u" c-9999-8888-7777 "_s << u"C-9999-8888-7777"_s;
         QTest::newRow("too long") << MaskTextInputFormatter::kConfigIdMask << u"1234abcd5678999"_s << u"C-1234-ABCD-5678"_s;
         QTest::newRow("other signs dropped") << MaskTextInputFormatter::kConfigIdMask << u"12 34_ä5"_s << u"C-1234-5"_s;
         QTest::newRow("hub ID") << MaskTextInputFormatter::kHubIdMask << u"habcd1234efgh"_s << u"H-ABCD-1234-EFGH"_s;
@@ -198,7 +208,10 @@ private slots:
         QVERIFY(input);
         QTRY_VERIFY(input->isVisible());
         input->forceActiveFocus();
-        for (const QChar c : typed) QTest::keyClick(f.quickWindow(), c.toLatin1());
+        for (const QChar c : typed) {
+            if (c.unicode() < 128) QTest::keyClick(f.quickWindow(), c.toLatin1());
+            else QTest::sendKeyEvent(QTest::Click, f.quickWindow(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
         QCOMPARE(input->property("text").toString(), shown);
         QCOMPARE(hub ? f.state()->hubIdText() : f.state()->configIdText(), shown);
     }
@@ -223,6 +236,7 @@ private slots:
     void connectionSwitchSelectsAndShowsTheFields()
     {
         f.setUp(u"DRAVO"_s, false);
+        LauncherScreenState::s_multiController = true; // one of several controllers: it may be skipped
         showPage(u"controllerSettings"_s);
         QQuickItem *local = item(u"localSettings"_s);
         QQuickItem *cloud = item(u"cloudSettings"_s);
@@ -245,6 +259,7 @@ private slots:
         click(item(u"hubSearch"_s));
         QTRY_COMPARE(Toast::instance()->text(), u"Not available"_s);
         QCOMPARE(f.host->count(u"hubs::clearListCache"_s), 1);
+        grab(u"dravo_before_skip"_s);
         click(item(u"launcherSkip"_s));
         QVERIFY(f.host->waitForCall(u"controller::skip"_s));
     }

@@ -132,6 +132,7 @@ class TestMainScreenView : public QObject {
     void openWindow()
     {
         engine = std::make_unique<QQmlEngine>();
+        engine->addImportPath(QStringLiteral("qrc:/"));
         QQmlComponent component(engine.get());
         component.setData(kWindow, QUrl(u"qrc:/test/Window.qml"_s));
         window.reset(qobject_cast<QQuickWindow *>(component.create()));

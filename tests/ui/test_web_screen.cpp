@@ -215,6 +215,7 @@ private Q_SLOTS:
         const QUrl url = QUrl::fromLocalFile(file);
         WebScreen::setPortalBaseForTest(url.toString());
         QQmlEngine engine;
+        engine.addImportPath(u"qrc:/"_s);
         QQmlComponent component(&engine);
         component.setData(kWindow, QUrl(u"qrc:/test/Window.qml"_s));
         std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow *>(component.create()));

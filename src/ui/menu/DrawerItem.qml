@@ -9,7 +9,7 @@ ItemDelegate {
 
     required property VeltranoDrawerState drawer
     property string title
-    property string icon
+    property string glyph
     property string iconFamily: Icons.materialFamily
     property string trailingText
     property var trailingColor: undefined
@@ -27,11 +27,11 @@ ItemDelegate {
         spacing: 32
         Label {
             objectName: "entryIcon"
-            visible: item.icon.length > 0
+            visible: item.glyph.length > 0
             Layout.preferredWidth: 24
             font.family: item.iconFamily
             font.pixelSize: 24
-            text: item.icon
+            text: item.glyph
             color: item.iconColor ?? item.drawer.baseColor
         }
         Label {

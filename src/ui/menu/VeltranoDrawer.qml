@@ -157,7 +157,7 @@ Rectangle {
                         visible: drawerState.expanded
                         drawer: drawerState
                         title: AppStyle.ts("Manage configurations")
-                        icon: Icons.text("list")
+                        glyph: Icons.text("list")
                         iconColor: drawerState.quenlorDrawer ? "transparent" : undefined
                         onTapped: drawerState.activate("manageConfigurations")
                     }
@@ -176,7 +176,7 @@ Rectangle {
                         visible: drawerState.expanded && !drawerState.quenlorDrawer
                         drawer: drawerState
                         title: AppStyle.ts("Back")
-                        icon: Icons.text("arrow_upward")
+                        glyph: Icons.text("arrow_upward")
                         onTapped: drawerState.tapHeader()
                     }
 
@@ -188,7 +188,7 @@ Rectangle {
                             objectName: "floating_" + modelData.id
                             drawer: drawerState
                             title: modelData.name
-                            icon: modelData.icon
+                            glyph: modelData.icon
                             onTapped: drawerState.openFloatingScreen(modelData.id)
                         }
                     }
@@ -206,7 +206,7 @@ Rectangle {
                             objectName: "entry_" + modelData.key
                             drawer: drawerState
                             title: modelData.title
-                            icon: modelData.icon
+                            glyph: modelData.icon
                             iconFamily: modelData.iconFamily
                             trailingText: modelData.trailing
                             trailingColor: modelData.badge ? (Theme.warningBackgroundColor ?? "red") : undefined

@@ -501,9 +501,11 @@ QCoro::Task<bool> ContactForm::sendTask(QQuickItem *context)
     const QPointer<QObject> progress = UiUtils::showProgressDialog(context, TS(QStringLiteral("Please wait")));
     QString answer;
     try {
-        answer = m_contactMeBack
-            ? co_await MC::call(QStringLiteral("gc::feedbackWithReply"), name, email, phone, message)
-            : co_await MC::call(QStringLiteral("gc::feedback"), message);
+        // Separate statements: g++ 12 miscompiles co_await inside a conditional expression.
+        if (m_contactMeBack)
+            answer = co_await MC::call(QStringLiteral("gc::feedbackWithReply"), name, email, phone, message);
+        else
+            answer = co_await MC::call(QStringLiteral("gc::feedback"), message);
     } catch (const VeltranoError &e) {
         // A failed call is a failed sending: the form stays with its texts.
         Log::warn(QStringLiteral("Feedback error: ") + e.text());

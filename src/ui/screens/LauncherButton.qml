@@ -22,4 +22,13 @@ Button {
     font.pixelSize: AppStyle.fontSize(14)
     Material.background: primary ? AppStyle.primaryColor : AppStyle.launcherBackgroundColor
     Material.foreground: primary ? "white" : secondaryTextColor
+
+    // A raised button draws its sheet through a shadow layer, which the software
+    // renderer cannot draw: without the layer the sheet shows, flat.
+    Binding {
+        target: control.background
+        property: "layer.enabled"
+        value: false
+        when: !Theme.shadows
+    }
 }

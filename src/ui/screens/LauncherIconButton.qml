@@ -21,4 +21,12 @@ Button {
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
     }
+
+    // The software renderer cannot draw the shadow layer of a raised button.
+    Binding {
+        target: control.background
+        property: "layer.enabled"
+        value: false
+        when: !Theme.shadows
+    }
 }

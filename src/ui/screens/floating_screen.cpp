@@ -81,7 +81,9 @@ QCoro::Task<void> FloatingScreenState::updateButtonVisibility(QString itemId)
     QPointer<FloatingScreenState> self(this);
     bool back = true;
     bool close = true;
-    if (!itemId.isEmpty() && co_await Type::isGroup(itemId)) {
+    bool group = false;
+    if (!itemId.isEmpty()) group = co_await Type::isGroup(itemId);
+    if (group) {
         const DeviceGroupInfo info = co_await DeviceGroupInfo::from(itemId, std::nullopt);
         back = info.showBackButton();
         close = info.showCloseButton();

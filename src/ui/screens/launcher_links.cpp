@@ -62,8 +62,10 @@ template <typename U> QCoro::Task<void> offerUpdate()
 
 template <typename Q> QCoro::Task<QString> scan(bool hub)
 {
-    if constexpr (ScansIds<Q>) co_return hub ? co_await Q::scanHubId() : co_await Q::scanConfigId();
-    else {
+    if constexpr (ScansIds<Q>) {
+        if (hub) co_return co_await Q::scanHubId();
+        co_return co_await Q::scanConfigId();
+    } else {
         Messages::show(TS(QStringLiteral("Not available")));
         co_return QString();
     }

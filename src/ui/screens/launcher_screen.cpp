@@ -124,16 +124,29 @@ QString connectionCaption(Connection connection, bool bothClouds)
 
 QUrl LauncherScreen::pageUrl() { return QUrl(QStringLiteral("qrc:/Veltrano/screens/LauncherScreen.qml")); }
 
+namespace {
+// Counts the calls of open: a wait for the navigator gives up once a newer
+// route was asked for, so an old route never replaces a newer one.
+quint64 s_openRequest = 0;
+} // namespace
+
 void LauncherScreen::open(const QString &route, Navigator *navigator)
 {
     if (route.isNull() || !route.startsWith(kHome)) {
         Log::warn(QStringLiteral("Invalid launcher route ") + route);
         return;
     }
+    openWhenReady(route, navigator, ++s_openRequest);
+}
+
+void LauncherScreen::openWhenReady(const QString &route, Navigator *navigator, quint64 request)
+{
+    if (request != s_openRequest) return;
     Navigator *nav = UiUtils::rootNavigator(nullptr, navigator);
     if (!nav || !nav->view()) {
         Log::warn(QStringLiteral("Cannot open launcher route ") + route + QStringLiteral(" yet, waiting for navigator"));
-        UiThread::runLater([route, given = QPointer<Navigator>(navigator)] { open(route, given); }, kNavigatorRetryMs);
+        UiThread::runLater([route, given = QPointer<Navigator>(navigator), request] { openWhenReady(route, given, request); },
+                           kNavigatorRetryMs);
         return;
     }
     const QVariantMap properties{{QStringLiteral("route"), route}};
@@ -480,8 +493,9 @@ QCoro::Task<void> LauncherScreenState::initRoute()
         if (!AppBrand::isQuenlorWithRegistration()) replaceRoute(LauncherScreen::kGetConfigId);
         else if (!s_prvIsLoggedIn.value_or(false)) replaceRoute(LauncherScreen::kLoginOrRegister);
     } else if (route == LauncherScreen::kEula) {
-        s_configNeedsEulaAccepted = isTrue(co_await MC::callCached(QStringLiteral("config::hasEula"))) &&
-                                    isTrue(co_await MC::call(QStringLiteral("config::needsEulaAccepted")));
+        s_configNeedsEulaAccepted = isTrue(co_await MC::callCached(QStringLiteral("config::hasEula")));
+        if (s_configNeedsEulaAccepted)
+            s_configNeedsEulaAccepted = isTrue(co_await MC::call(QStringLiteral("config::needsEulaAccepted")));
         if (s_configNeedsEulaAccepted) {
             s_eulaDescription = co_await Translation::of(MC::callCached(QStringLiteral("config::eulaDescription")));
         } else if (s_controllersToProcess && !s_controllersToProcess->empty()) {
@@ -978,7 +992,9 @@ void LauncherScreenState::pasteOrScanHubId() { runAction(&LauncherScreenState::d
 QCoro::Task<void> LauncherScreenState::doPasteOrScanHubId()
 {
     QPointer self(this);
-    const QString text = GC::isDesktop() ? co_await GC::getClipboard() : (co_await launcherScanHubId()).toUpper();
+    QString text;
+    if (GC::isDesktop()) text = co_await GC::getClipboard();
+    else text = (co_await launcherScanHubId()).toUpper();
     if (self) self->setHubIdText(text);
 }
 

@@ -44,6 +44,9 @@ public:
     static void open(const QString &route = kHome, Navigator *navigator = nullptr);
     // Opens the launcher on that configuration ID (nothing for an empty one).
     static void openConfigId(const QString &id);
+
+private:
+    static void openWhenReady(const QString &route, Navigator *navigator, quint64 request);
 };
 
 // The state of one launcher page: which page its route shows, the loaders

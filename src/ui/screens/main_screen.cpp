@@ -158,7 +158,11 @@ QCoro::Task<void> MainScreenState::refresh()
     QList<QPointer<Screen>> made;
     for (const QString &id : ids) {
         const bool isSchedulers = id == kSchedulers;
-        if (!isSchedulers && !co_await House::isVisible(id)) continue;
+        // No co_await inside a combined condition or ?: here: g++ 12 miscompiles it.
+        if (!isSchedulers) {
+            const bool visible = co_await House::isVisible(id);
+            if (!visible) continue;
+        }
         if (!self) co_return;
         // A kept page keeps its record, and with it its navigator and what was entered on it.
         Screen *existing = nullptr;
@@ -169,18 +173,17 @@ QCoro::Task<void> MainScreenState::refresh()
             screens.append(existing);
             continue;
         }
-        const QString name = isSchedulers
-            ? TS(QStringLiteral("Schedule"))
-            : co_await Translation::of(MC::call(QStringLiteral("topologyItem::name"), id));
-        QString icon = isSchedulers ? QStringLiteral("internal/timelapse.svg")
-                                    : co_await MC::callCached(QStringLiteral("topologyItem::icon"), id);
+        QString name = TS(QStringLiteral("Schedule"));
+        QString icon = QStringLiteral("internal/timelapse.svg");
+        if (!isSchedulers) {
+            name = co_await Translation::of(MC::call(QStringLiteral("topologyItem::name"), id));
+            icon = co_await MC::callCached(QStringLiteral("topologyItem::icon"), id);
+        }
         if (!icon.isNull() && !icon.startsWith(QLatin1String("internal")) && !icon.endsWith(QLatin1String(".svg")))
             icon += QStringLiteral(".svg");
         QString iconPath;
-        if (!icon.isNull())
-            iconPath = icon.startsWith(QLatin1String("internal/"))
-                ? icon
-                : co_await MC::callCached(QStringLiteral("resources::getFile"), icon);
+        if (icon.startsWith(QLatin1String("internal/"))) iconPath = icon;
+        else if (!icon.isNull()) iconPath = co_await MC::callCached(QStringLiteral("resources::getFile"), icon);
         const QString configId = co_await GC::configId();
         if (!self) co_return;
         auto *screen = new Screen(configId, iconPath, isSchedulers ? schedulers.value(0) : id, name, isSchedulers,
@@ -295,7 +298,8 @@ void MainScreenState::switchTo(const QString &id) { switchFixedScreen(id); }
 QCoro::Task<void> MainScreenState::alarmsChanged()
 {
     QPointer<MainScreenState> self(this);
-    if (co_await checkAlarms() && self) emit showAlarmDialog();
+    const bool newAlarms = co_await checkAlarms();
+    if (newAlarms && self) emit showAlarmDialog();
 }
 
 QCoro::Task<bool> MainScreenState::checkAlarms()

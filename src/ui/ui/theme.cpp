@@ -94,12 +94,13 @@ QVariant Theme::contrastColor(const QVariant &background, const QVariant &prefer
 
 QColor Theme::makeTransparent(const QVariant &color) const { return UiUtils::makeTransparent(colorOf(color)); }
 
-int Theme::elevation(int level) const
+bool Theme::shadows() const
 {
-    const bool software = QQuickWindow::graphicsApi() == QSGRendererInterface::Software ||
-                          QQuickWindow::sceneGraphBackend() == QLatin1String("software");
-    return software ? 0 : level;
+    return QQuickWindow::graphicsApi() != QSGRendererInterface::Software &&
+           QQuickWindow::sceneGraphBackend() != QLatin1String("software");
 }
+
+int Theme::elevation(int level) const { return shadows() ? level : 0; }
 
 void Theme::trackWindow(QQuickWindow *window)
 {

@@ -20,6 +20,8 @@ class Theme : public QObject {
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(bool light READ light NOTIFY changed)
+    // False where the software renderer draws the scene (see elevation()).
+    Q_PROPERTY(bool shadows READ shadows CONSTANT)
     Q_PROPERTY(int materialTheme READ materialTheme NOTIFY changed)
     Q_PROPERTY(BaseTheme base READ base NOTIFY changed)
     Q_PROPERTY(TextStyle defaultTextStyle READ defaultTextStyle NOTIFY changed)
@@ -120,6 +122,7 @@ public:
     // renderer: it cannot draw the shadow effect, and a control drawn with one
     // would lose its whole background (a dialog's sheet, a switch's thumb).
     Q_INVOKABLE [[nodiscard]] int elevation(int level) const;
+    [[nodiscard]] bool shadows() const;
     // The window whose width the layout follows.
     Q_INVOKABLE void trackWindow(QQuickWindow *window);
 

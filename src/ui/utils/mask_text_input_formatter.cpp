@@ -18,6 +18,14 @@ void MaskTextInputFormatter::setMask(const QString &mask)
 }
 
 namespace {
+bool fitsAnyClass(const QString &mask, QChar c)
+{
+    const auto &classes = MaskTextInputFormatter::maskTranslator();
+    for (auto it = classes.constBegin(); it != classes.constEnd(); ++it)
+        if (mask.contains(it.key()) && it.value().match(QString(c)).hasMatch()) return true;
+    return false;
+}
+
 // Walks the mask over the text; `consumed` counts the characters of the text used up.
 QString fit(const QString &mask, const QString &text, qsizetype limit, qsizetype *written)
 {
@@ -31,6 +39,12 @@ QString fit(const QString &mask, const QString &text, qsizetype limit, qsizetype
         const auto cls = classes.constFind(letter);
         if (cls == classes.constEnd()) {
             // A fixed character: one typed as such is taken, not repeated.
+            // Signs no mask letter takes (a pasted text's leading blanks) go first.
+            while (in < upper.size() && upper.at(in) != letter && !fitsAnyClass(mask, upper.at(in))) {
+                ++in;
+                if (in == limit) writtenAtLimit = out.size();
+            }
+            if (in == upper.size()) break;
             out += letter;
             if (upper.at(in) == letter) {
                 ++in;
