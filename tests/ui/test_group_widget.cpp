@@ -128,6 +128,7 @@ private slots:
         QTest::newRow("chain through a hidden shortcut") << QStringList{u"S4"_s} << QStringList{};
         QTest::newRow("order kept, hidden plain child kept")
             << QStringList{u"DH"_s, u"S1"_s, u"S3"_s, u"DB"_s} << QStringList{u"DH"_s, u"DA"_s, u"DB"_s};
+        QTest::newRow("a loop of shortcuts is dropped") << QStringList{u"L1"_s, u"DB"_s} << QStringList{u"DB"_s};
     }
 
     void resolvesShortcutChains()
@@ -140,12 +141,11 @@ private slots:
         host->shortcut(u"S3"_s, u"DH"_s);
         host->shortcut(u"S4"_s, u"S5"_s);
         host->shortcut(u"S5"_s, u"DA"_s);
+        host->shortcut(u"L1"_s, u"L2"_s);
+        host->shortcut(u"L2"_s, u"L1"_s);
         host->setAny(u"topologyItem::staticallyVisible"_s, u"true"_s);
         host->set(u"topologyItem::staticallyVisible"_s, u"DH"_s, u"false"_s);
         host->set(u"topologyItem::staticallyVisible"_s, u"S5"_s, u"false"_s);
-        // Open fault: the second hop of a chain is not followed yet.
-        QEXPECT_FAIL("shortcut to a shortcut to a visible device", "second hop of a shortcut chain not followed", Continue);
-        QEXPECT_FAIL("order kept, hidden plain child kept", "second hop of a shortcut chain not followed", Continue);
         QCOMPARE(wait(GroupWidgetState::resolveChildren(children)), resolved);
         // A child that is no shortcut is taken without asking its visibility.
         QCOMPARE(host->count(u"topologyItem::staticallyVisible"_s, u"DB"_s), 0);

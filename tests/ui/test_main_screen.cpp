@@ -347,11 +347,12 @@ private Q_SLOTS:
         QCOMPARE(currentFixedScreen(), nullptr);
         QVERIFY(QTest::qWaitFor([] {
             for (const QString &id : {u"alarms"_s, u"s1"_s, u"s2"_s, u"s3"_s, u"schedulers"_s})
-                if (Listeners::hasEntry(id)) return false;
+                if (!Listeners::registrations(id).empty()) return false;
             return true;
         }, 5000));
         QCOMPARE(Pollers::listeners.size(), 0);
-        QCOMPARE(host->count(u"listeners::removeStateUpdateListener"_s), 5);
+        // The host hears of the last removal a moment after the registration is gone.
+        QTRY_COMPARE(host->count(u"listeners::removeStateUpdateListener"_s), 5);
         // A refresh after that stops at once.
         host->clear();
         waitTask(state->refresh());

@@ -90,7 +90,7 @@ Rectangle {
                         Layout.preferredHeight: 40
                         SvgPicture {
                             anchors.fill: parent
-                            visible: drawerState.customerLogo.toString().length > 0
+                            visible: String(drawerState.customerLogo).length > 0
                             source: drawerState.customerLogo
                         }
                     }

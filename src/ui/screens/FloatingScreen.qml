@@ -9,7 +9,7 @@ Page {
     id: root
 
     property string itemId
-    property int bottomInset: 0
+    property int safeAreaBottom: 0
     readonly property bool launcherLook: floating.launcherLook
     readonly property color itemColor: launcherLook ? "white" : (Theme.actionBarPassiveItemColor ?? "white")
 
@@ -121,11 +121,11 @@ Page {
     footer: Rectangle {
         objectName: "connectionStrip"
         visible: floating.connectionProblem
-        implicitHeight: visible ? Math.max(25 + root.bottomInset, 40) : 0
+        implicitHeight: visible ? Math.max(25 + root.safeAreaBottom, 40) : 0
         color: Theme.warningBackgroundColor ?? "red"
         Label {
             anchors.fill: parent
-            anchors.bottomMargin: root.bottomInset > 20 ? 10 : 0
+            anchors.bottomMargin: root.safeAreaBottom > 20 ? 10 : 0
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
             text: AppStyle.ts("Connection problem")
@@ -145,7 +145,7 @@ Page {
         Loader {
             id: drawerLoader
             anchors.fill: parent
-            active: drawer.visible || (item !== null && item.busy)
+            active: drawer.visible || (item !== null && (item as VeltranoDrawer).busy)
             sourceComponent: Component {
                 VeltranoDrawer {
                     drawerType: root.launcherLook ? VeltranoDrawerState.LAUNCHER : VeltranoDrawerState.MAIN

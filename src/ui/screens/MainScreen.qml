@@ -10,8 +10,8 @@ Page {
     id: root
 
     property string route: "/main/"
-    // The bottom safe-area inset of the window.
-    property int bottomInset: 0
+    // The bottom safe-area inset of the window (Control.bottomInset is final).
+    property int safeAreaBottom: 0
     readonly property alias screenState: mainState
     readonly property bool portrait: height >= width
     readonly property bool iconAndName: mainState.tabShowsIconAndName(portrait, width)
@@ -23,7 +23,7 @@ Page {
 
     MainScreenState {
         id: mainState
-        bottomInset: root.bottomInset
+        bottomInset: root.safeAreaBottom
         onShowAlarmDialog: alarmDialog.open()
         onLeaveApplication: Qt.quit()
         onCurrentIndexChanged: (animate) => pages.moveTo(mainState.currentIndex, animate)
@@ -123,7 +123,7 @@ Page {
     footer: MainScreenBottomBar {
         mainState: mainState
         sizes: mainState.bottomBar
-        bottomInset: root.bottomInset
+        bottomInset: root.safeAreaBottom
     }
 
     Drawer {
@@ -137,7 +137,7 @@ Page {
         Loader {
             id: drawerLoader
             anchors.fill: parent
-            active: drawer.visible || (item !== null && item.busy)
+            active: drawer.visible || (item !== null && (item as VeltranoDrawer).busy)
             sourceComponent: Component {
                 VeltranoDrawer {
                     drawerType: VeltranoDrawerState.MAIN

@@ -18,7 +18,7 @@ Page {
             root.StackView.view.pop();
     }
     function back() {
-        const view = viewLoader.item;
+        const view = viewLoader.item as WebEngineView;
         if (view && web.shouldGoBack(view.canGoBack, view.url))
             view.goBack();
         else
@@ -131,7 +131,7 @@ Page {
         parent: root.Overlay.overlay
         Loader {
             anchors.fill: parent
-            active: drawer.visible || (item !== null && item.busy)
+            active: drawer.visible || (item !== null && (item as VeltranoDrawer).busy)
             sourceComponent: Component {
                 VeltranoDrawer {
                     drawerType: root.launcherLook ? VeltranoDrawerState.LAUNCHER : VeltranoDrawerState.MAIN

@@ -35,25 +35,35 @@ double GroupWidgetState::widthFactorFor(double padding)
     return 1;
 }
 
+namespace {
+// Longer chains are taken for a loop of shortcuts.
+constexpr int kMaxShortcutHops = 32;
+
+// The item a child stands for: itself, or the end of its shortcut chain; empty
+// when a link of the chain is missing or not visible. One await per statement
+// and no awaits in an endless loop: GCC 12 miscompiles both.
+QCoro::Task<QString> resolveShortcut(QString child)
+{
+    for (int hop = 0; hop < kMaxShortcutHops; ++hop) {
+        const bool shortcut = co_await Type::isShortcut(child);
+        if (!shortcut) co_return child;
+        const QString target = co_await MC::callCached(QStringLiteral("shortcut::target"), child);
+        if (target.isEmpty()) co_return QString();
+        const bool visible = co_await House::isStaticallyVisible(target);
+        if (!visible) co_return QString();
+        child = target;
+    }
+    Log::warn(QStringLiteral("Shortcut chain of ") + child + QStringLiteral(" does not end"));
+    co_return QString();
+}
+} // namespace
+
 QCoro::Task<QStringList> GroupWidgetState::resolveChildren(QStringList children)
 {
     QStringList queue;
-    // An index, not a range-for: the loop variable is changed across awaits.
-    for (qsizetype i = 0; i < children.size(); ++i) {
-        QString child = children[i];
-        bool dropped = false;
-        while (true) {
-            const bool shortcut = co_await Type::isShortcut(child);
-            if (!shortcut) break;
-            child = co_await MC::callCached(QStringLiteral("shortcut::target"), child);
-            bool visible = false;
-            if (!child.isEmpty()) visible = co_await House::isStaticallyVisible(child);
-            if (!visible) {
-                dropped = true;
-                break;
-            }
-        }
-        if (!dropped) queue.append(child);
+    for (const QString &child : std::as_const(children)) {
+        const QString item = co_await resolveShortcut(child);
+        if (!item.isEmpty()) queue.append(item);
     }
     co_return queue;
 }
