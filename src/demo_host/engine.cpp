@@ -213,6 +213,9 @@ void Engine::loadConfiguration(const QString &configId)
                                         .arg(configId, m_house->name())
                                         .arg(m_house->items().size())
                                         .arg(m_simulation->ruleCount());
+    // An injected problem is there from the start, not from the first tick.
+    m_connectionClock = 0;
+    updateConnectionProblem(0);
 }
 
 void Engine::unloadConfiguration()
@@ -344,6 +347,11 @@ void Engine::stopTicking() { m_tick.stop(); }
 void Engine::tick(double seconds)
 {
     if (m_simulation) m_simulation->tick(seconds);
+    updateConnectionProblem(seconds);
+}
+
+void Engine::updateConnectionProblem(double seconds)
+{
     // Injected connection problem: always, or lost for 5 s at the end of every N seconds.
     const QString &mode = m_options.connectionProblem;
     if (!mode.isEmpty() && m_house) {

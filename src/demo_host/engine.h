@@ -114,6 +114,8 @@ public:
     [[nodiscard]] bool isTicking() const { return m_tick.isActive(); }
     // One tick of the simulation, `seconds` long (the timer passes 1).
     void tick(double seconds = 1.0);
+    // Applies the injected connection fault after `seconds` more of its clock.
+    void updateConnectionProblem(double seconds);
     // Sends the changes of watched items collected so far (normally at the end of each turn).
     void flushNotifications();
 

@@ -80,6 +80,13 @@ QList<QQuickItem *> itemsNamed(QQuickItem *root, const QString &prefix)
     return found;
 }
 
+QList<QQuickItem *> itemsCalled(QQuickItem *root, const QString &name)
+{
+    QList<QQuickItem *> found = itemsNamed(root, name);
+    found.removeIf([&](QQuickItem *i) { return i->objectName() != name; });
+    return found;
+}
+
 QQuickItem *findItem(QQuickItem *root, const QString &name)
 {
     for (QQuickItem *child : root->childItems()) {
@@ -199,13 +206,27 @@ private Q_SLOTS:
         QTRY_COMPARE(itemsNamed(page, u"tab_"_s).size(), pages);
         QTRY_COMPARE(itemsNamed(page, u"tabName"_s).size(), pages);
         QVERIFY(!itemsNamed(page, u"tabIcon"_s).isEmpty());
-        QCOMPARE(itemsNamed(page, u"dot"_s).size(), dots ? pages : 0);
+        QCOMPARE(itemsCalled(page, u"dot"_s).size(), dots ? pages : 0);
         QCOMPARE(itemsNamed(page, u"connectionStrip"_s).size(), 0);
         auto *bar = findItem(page, u"bottomBar"_s);
         QVERIFY(bar);
         QCOMPARE(bar->isVisible(), dots);
         if (dots) QCOMPARE(bar->height(), 20.0);
+        // The demo houses start with an alarm: its dialog comes first, once.
+        QObject *alarmDialog = page->findChild<QObject *>(u"alarmDialog"_s);
+        QVERIFY(alarmDialog);
+        if (alarmDialog->property("visible").toBool()) {
+            QTest::qWait(300);
+            save(shot + u"_alarm"_s);
+            QMetaObject::invokeMethod(alarmDialog, "close");
+            QTRY_VERIFY(!alarmDialog->property("visible").toBool());
+        }
         save(shot);
+        // The configuration's colours reach the page and the app bar.
+        QQuickItem *groupPage = itemsNamed(page, u"groupPage_"_s).value(0);
+        QVERIFY(groupPage);
+        QCOMPARE(groupPage->property("color").value<QColor>(), ConfigTheme::backgroundColor.value());
+        QCOMPARE(window->grabWindow().pixelColor(400, 2), ConfigTheme::actionBarPassiveColor.value());
         // Switching pages moves the view and the selection.
         switchFixedScreen(state->screens()->at(1)->id(), false);
         QTRY_COMPARE(state->selectedIndex(), 1);

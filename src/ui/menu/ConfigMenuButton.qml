@@ -28,6 +28,7 @@ ToolButton {
     }
 
     Menu {
+        Material.elevation: Theme.elevation(8) // none under the software renderer
         id: menu
 
         objectName: "configMenu"

@@ -5,6 +5,7 @@ import Veltrano
 
 // The demo configurations of the default edition.
 Dialog {
+    Material.elevation: Theme.elevation(24) // none under the software renderer
     id: dialog
 
     required property VeltranoDrawerState drawer

@@ -5,6 +5,7 @@ import Veltrano
 
 // The contact form. A tap outside does not close it; a failed sending keeps its texts.
 Dialog {
+    Material.elevation: Theme.elevation(24) // none under the software renderer
     id: dialog
 
     required property VeltranoDrawerState drawer

@@ -5,6 +5,7 @@ import Veltrano
 
 // The web interfaces of the controllers.
 Dialog {
+    Material.elevation: Theme.elevation(24) // none under the software renderer
     id: dialog
 
     required property VeltranoDrawerState drawer

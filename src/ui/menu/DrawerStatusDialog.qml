@@ -5,6 +5,7 @@ import Veltrano
 
 // The PLC and communication status, re-read every second while open.
 Dialog {
+    Material.elevation: Theme.elevation(24) // none under the software renderer
     id: dialog
 
     required property VeltranoDrawerState drawer

@@ -7,6 +7,7 @@ import Veltrano
 // progress bar while it is busy and its buttons. Every press goes back to the
 // controller, which decides what happens.
 Dialog {
+    Material.elevation: Theme.elevation(24) // none under the software renderer
     id: dialog
 
     required property MenuDialog controller

@@ -28,6 +28,7 @@ Page {
     Keys.onBackPressed: (event) => { event.accepted = true; floating.onBackPressed(); }
 
     header: ToolBar {
+        Material.elevation: Theme.elevation(4) // none under the software renderer
         objectName: "appBar"
         height: 56
         Material.background: root.launcherLook ? AppStyle.primaryColor : (Theme.actionBarPassiveColor ?? "black")

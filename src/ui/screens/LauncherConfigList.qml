@@ -102,6 +102,7 @@ ColumnLayout {
     Item { implicitHeight: 40 }
 
     Dialog {
+        Material.elevation: Theme.elevation(24) // none under the software renderer
         id: logOutDialog
 
         objectName: "logOutDialog"

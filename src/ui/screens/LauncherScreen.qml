@@ -26,6 +26,7 @@ Page {
     Component.onCompleted: launcher.init()
 
     header: ToolBar {
+        Material.elevation: Theme.elevation(4) // none under the software renderer
         Material.background: AppStyle.primaryColor
         Material.foreground: "white"
         height: 56

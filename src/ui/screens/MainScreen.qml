@@ -34,6 +34,7 @@ Page {
     Keys.onBackPressed: (event) => { event.accepted = true; mainState.onBackPressed(); }
 
     header: ToolBar {
+        Material.elevation: Theme.elevation(4) // none under the software renderer
         id: appBar
         objectName: "appBar"
         height: 56
@@ -148,6 +149,7 @@ Page {
     }
 
     Dialog {
+        Material.elevation: Theme.elevation(24) // none under the software renderer
         id: alarmDialog
         objectName: "alarmDialog"
         modal: true

@@ -15,6 +15,7 @@ Page {
     background: Rectangle { color: Theme.backgroundColor ?? "white" }
 
     header: ToolBar {
+        Material.elevation: Theme.elevation(4) // none under the software renderer
         Material.background: Theme.actionBarPassiveColor ?? AppStyle.primaryColor
         Material.foreground: Theme.actionBarPassiveItemColor ?? "white"
         Row {

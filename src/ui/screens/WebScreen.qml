@@ -47,6 +47,7 @@ Page {
     }
 
     header: ToolBar {
+        Material.elevation: Theme.elevation(4) // none under the software renderer
         objectName: "appBar"
         height: 56
         Material.background: Theme.actionBarPassiveColor ?? "black"

@@ -6,6 +6,7 @@ import Veltrano
 // A message with an optional title and one button that closes it
 // (Messages.showMessageDialog). A long message scrolls.
 Dialog {
+    Material.elevation: Theme.elevation(24) // none under the software renderer
     id: dialog
 
     property string message

@@ -7,6 +7,7 @@ import Veltrano
 // Delegates and inner components read this view by id.
 // qmllint disable unqualified
 Dialog {
+    Material.elevation: Theme.elevation(24) // none under the software renderer
     id: dialog
 
     property FavoritesTree tree
