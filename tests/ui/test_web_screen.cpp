@@ -236,7 +236,12 @@ private Q_SLOTS:
         QTRY_VERIFY(Navigator::root()->currentPage() && Navigator::root()->currentPage()->objectName() != u"webScreen"_s);
         QCOMPARE(Navigator::root()->depth(), 1);
         // The message dialog logs its message alone.
-        QTRY_VERIFY(host->logs(u"info"_s).contains(u"Welcome de"_s));
+        const auto messageAlone = [&] {
+            const QStringList lines = host->logs(u"info"_s);
+            return std::any_of(lines.begin(), lines.end(), [](const QString &l) { return l.endsWith(u"] Welcome de"_s); });
+        };
+        QTRY_VERIFY2(messageAlone(), qPrintable(host->logs(u"info"_s).join(u" | "_s)));
+        QTest::qWait(500); // the dialog's opening
         QVERIFY(window->grabWindow().save(QCoreApplication::applicationDirPath() + u"/web_screen_closed.png"_s));
     }
 };
