@@ -77,9 +77,6 @@ void ScreenListModel::setScreens(const QList<Screen *> &screens)
 MainScreenState::MainScreenState(QObject *parent)
     : QObject(parent), m_hash(int(qHash(quintptr(this)) & 0x3fffffff))
 {
-    m_backTimer.setSingleShot(true);
-    m_backTimer.setInterval(2000);
-    connect(&m_backTimer, &QTimer::timeout, this, [this] { m_backPressedOnce = false; });
 }
 
 MainScreenState::~MainScreenState()
@@ -283,13 +280,12 @@ void MainScreenState::onBackPressed()
         redraw();
         return;
     }
-    if (!m_backPressedOnce) {
-        m_backPressedOnce = true;
-        m_backTimer.start();
+    // A second press within two seconds leaves.
+    if (!m_backPressed.isValid() || m_backPressed.hasExpired(kBackPressWindowMs)) {
+        m_backPressed.start();
         return;
     }
-    m_backPressedOnce = false;
-    m_backTimer.stop();
+    m_backPressed.invalidate();
     if (!GC::isDesktop()) emit leaveApplication();
 }
 

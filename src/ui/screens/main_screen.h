@@ -6,11 +6,13 @@
 
 #include <QAbstractListModel>
 #include <QColor>
+#include <QElapsedTimer>
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QQmlEngine>
+
 #include <QTimer>
 
 #include <memory>
@@ -75,6 +77,9 @@ class MainScreenState : public QObject {
     // "height", "dotsHeight" and "stripHeight" of the bottom bar (0 where not shown).
     Q_PROPERTY(QVariantMap bottomBar READ bottomBar NOTIFY changed)
 public:
+    // Two presses of back on the root within this leave the app (phones).
+    static constexpr qint64 kBackPressWindowMs = 2000;
+
     explicit MainScreenState(QObject *parent = nullptr);
     ~MainScreenState() override;
 
@@ -154,8 +159,9 @@ private:
     bool m_ready = false;
     bool m_disposing = false;
     bool m_initStarted = false;
-    bool m_backPressedOnce = false;
-    QTimer m_backTimer;
+    // When back was pressed once on the root; invalid when it was not. A clock,
+    // not a timer: a coarse timer may fire up to 5 % late.
+    QElapsedTimer m_backPressed;
     bool m_dots = false;
     QColor m_dotsColor;
     QString m_tabBarImagePath;
