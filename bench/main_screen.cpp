@@ -96,6 +96,7 @@ struct Fixture {
         await(Customer::init());
         await(ConfigTheme::init());
         engine = std::make_unique<QQmlEngine>();
+        engine->addImportPath(QStringLiteral("qrc:/"));
         QQmlComponent component(engine.get());
         component.setData(R"(
 import QtQuick

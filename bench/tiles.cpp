@@ -281,6 +281,7 @@ int main(int argc, char *argv[])
     await(Customer::init());
 
     QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
     QQmlComponent component(&engine);
     component.setData(kWindow, QUrl(QStringLiteral("qrc:/bench/tiles.qml")));
     std::unique_ptr<QObject> root(component.create());

@@ -230,6 +230,16 @@ private Q_SLOTS:
         // Switching pages moves the view and the selection.
         switchFixedScreen(state->screens()->at(1)->id(), false);
         QTRY_COMPARE(state->selectedIndex(), 1);
+        // The page that slid in had its tiles made while it was beside the view.
+        const auto tilesInView = [&] {
+            int n = 0;
+            for (QQuickItem *tile : itemsCalled(page, u"deviceTile"_s)) {
+                const QPointF at = tile->mapToScene(QPointF(0, 0));
+                n += at.x() >= 0 && at.x() < window->width() && at.y() < window->height();
+            }
+            return n;
+        };
+        if (shot == u"main_screen_dark"_s) QTRY_VERIFY(tilesInView() > 0);
         save(shot + u"_page2"_s);
         // Narrow desktop: icons only.
         window->setWidth(600);

@@ -20,7 +20,7 @@ Item {
     signal additionalClicked(int index)
 
     objectName: "deviceButtonLayout"
-    implicitHeight: layoutState.empty ? 0 : (isList ? buttonList.implicitHeight : buttonGrid.implicitHeight + 2 * buttonGrid.padding)
+    implicitHeight: layoutState.empty ? 0 : (isList ? buttonList.implicitHeight : buttonGrid.implicitHeight)
 
     DeviceButtonLayoutState {
         id: layoutState
@@ -28,62 +28,48 @@ Item {
         devices: root.devices
     }
 
-    // TODO(tiles): the spannable grid, which creates only the tiles in view.
-    Flow {
+    // Only the tiles in or near view exist; the rest are made while scrolling.
+    SpannableGridView {
         id: buttonGrid
 
-        readonly property real padding: 5
-        readonly property int columns: layoutState.columnsFor(root.width, Theme.deviceButtonSize)
-        readonly property real tileHeight: layoutState.tileHeightOf(root.width, columns, root.buttonHeight)
-        readonly property real columnWidth: (width - (columns - 1) * spacing) / columns
+        readonly property int columns: Math.max(1, layoutState.columnsFor(root.width, Theme.deviceButtonSize))
         readonly property string buttonHeight: root.buttonHeight
-        readonly property var extra: root.additionalButtons
-
-        function spanWidth(span) {
-            const n = Math.max(1, Math.min(span, columns))
-            return n * columnWidth + (n - 1) * spacing
+        readonly property int deviceCount: layoutState.buttons.length
+        // The items' buttons, then the additional ones.
+        readonly property var tiles: {
+            const all = []
+            for (const b of layoutState.buttons) all.push(b)
+            for (const b of root.additionalButtons) all.push(b)
+            return all
         }
         function extraClicked(index) { root.additionalClicked(index) }
 
         objectName: "deviceGrid"
         visible: !root.isList && !layoutState.empty
-        x: padding
-        y: padding
-        width: root.width - 2 * padding
-        spacing: 8
+        width: root.width
+        padding: 5
+        crossAxisSpans: columns
+        mainAxisSpacing: 8
+        crossAxisSpacing: 8
+        tileExtent: layoutState.tileHeightOf(root.width, columns, root.buttonHeight)
+        model: root.isList || layoutState.empty ? [] : tiles
+        itemCount: model.length
+        spans: tiles.map(t => Math.max(1, Math.min(t.span ?? 1, columns)))
 
-        Repeater {
-            model: root.isList || layoutState.empty ? [] : layoutState.buttons
+        delegate: DeviceButton {
+            required property var modelData
+            required property int index
+            readonly property bool additional: index >= buttonGrid.deviceCount
 
-            DeviceButton {
-                required property var modelData
-
-                width: buttonGrid.spanWidth(modelData.span)
-                height: buttonGrid.tileHeight
-                itemId: modelData.itemId
-                buttonHeight: buttonGrid.buttonHeight
-                iconPosition: modelData.iconPosition
-                showName: modelData.showName
-            }
-        }
-
-        Repeater {
-            model: root.isList || layoutState.empty ? [] : buttonGrid.extra
-
-            DeviceButton {
-                required property var modelData
-                required property int index
-
-                width: buttonGrid.spanWidth(1)
-                height: buttonGrid.tileHeight
-                itemId: modelData.itemId
-                buttonHeight: buttonGrid.buttonHeight
-                fixedName: modelData.name ?? null
-                fixedIcon: modelData.icon ?? null
-                fixedColor: modelData.color ?? null
-                hasOnClick: true
-                onClicked: buttonGrid.extraClicked(index)
-            }
+            itemId: modelData.itemId
+            buttonHeight: buttonGrid.buttonHeight
+            iconPosition: modelData.iconPosition ?? "TOP"
+            showName: modelData.showName ?? true
+            fixedName: additional ? (modelData.name ?? null) : null
+            fixedIcon: additional ? (modelData.icon ?? null) : null
+            fixedColor: additional ? (modelData.color ?? null) : null
+            hasOnClick: additional
+            onClicked: if (additional) buttonGrid.extraClicked(index - buttonGrid.deviceCount)
         }
     }
 

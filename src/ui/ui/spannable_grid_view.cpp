@@ -174,13 +174,20 @@ QRectF SpannableGridView::tileRect(int index)
 
 QRectF SpannableGridView::visibleRect() const
 {
-    QRectF visible(0, 0, width(), height());
+    // Only the vertical extent counts: a grid beside the view (a page of a
+    // horizontal pager kept alive) has its tiles ready before it slides in.
+    double top = 0;
+    double bottom = height();
+    const auto clipTo = [&](const QRectF &r) {
+        top = std::max(top, r.top());
+        bottom = std::min(bottom, r.bottom());
+    };
     for (QQuickItem *a = parentItem(); a; a = a->parentItem()) {
-        if (a->inherits("QQuickFlickable") || a->clip())
-            visible &= mapRectFromItem(a, QRectF(0, 0, a->width(), a->height()));
+        if (a->inherits("QQuickFlickable") || a->clip()) clipTo(mapRectFromItem(a, QRectF(0, 0, a->width(), a->height())));
     }
-    if (window()) visible &= mapRectFromScene(QRectF(0, 0, window()->width(), window()->height()));
-    return visible;
+    if (window()) clipTo(mapRectFromScene(QRectF(0, 0, window()->width(), window()->height())));
+    if (bottom <= top) return {};
+    return {0, top, std::max(1.0, width()), bottom - top};
 }
 
 void SpannableGridView::updatePolish()
