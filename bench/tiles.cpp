@@ -1,6 +1,6 @@
 // Tiles on the demo host core in this process, as the app runs it: a screen
 // of 500 device buttons built and shown (time to the first frame that shows
-// every button with its answers), a rebuild of the screen counting the host
+// the buttons in or near view, with their answers; the grid makes no others), a rebuild of the screen counting the host
 // calls it costs, and frame times while the screen scrolls (frameSwapped
 // intervals, offscreen with the software renderer).
 //
