@@ -445,8 +445,16 @@ private slots:
         }
     }
 
+    void eulaAcceptOnlyAfterView_data()
+    {
+        QTest::addColumn<bool>("desktop");
+        QTest::newRow("desktop: the host opens the document") << true;
+        QTest::newRow("phone: a floating screen shows it") << false;
+    }
     void eulaAcceptOnlyAfterView()
     {
+        QFETCH(bool, desktop);
+        GC::setDesktopOverride(desktop);
         f.host->reply(u"config::hasEula"_s, u"true"_s);
         f.host->replyOnce(u"config::needsEulaAccepted"_s, u"true"_s);
         f.host->reply(u"config::needsEulaAccepted"_s, u"false"_s);
@@ -464,9 +472,20 @@ private slots:
         QCOMPARE(f.host->count(u"config::setEulaAccepted"_s), 0);
 
         f.state()->viewEula();
-        QTRY_COMPARE(f.argsOf(u"resources::openFile"_s), (QList<QStringList>{{u"eula.pdf"_s}}));
+        if (desktop) {
+            QTRY_COMPARE(f.argsOf(u"resources::openFile"_s), (QList<QStringList>{{u"eula.pdf"_s}}));
+        } else {
+            QTRY_VERIFY(Navigator::root()->currentPage() &&
+                        Navigator::root()->currentPage()->objectName() == u"floatingScreen"_s);
+            QCOMPARE(Navigator::root()->currentPage()->property("itemId").toString(), u"eula"_s);
+            QCOMPARE(f.host->count(u"resources::openFile"_s), 0);
+        }
         QVERIFY(!f.state()->eulaSeen());
         QTRY_VERIFY_WITH_TIMEOUT(f.state()->eulaSeen(), 3000);
+        if (!desktop) {
+            Navigator::root()->pop();
+            QTRY_COMPARE(f.route(), LauncherScreen::kEula);
+        }
 
         f.state()->acceptEula();
         QTRY_COMPARE(f.route(), LauncherScreen::kNotificationSettings);

@@ -7,6 +7,7 @@
 #include "model/gc.h"
 #include "model/host_answer.h"
 #include "model/house.h"
+#include "screens/floating_screen.h"
 #include "screens/launcher_configs.h"
 #include "screens/launcher_links.h"
 #include "ui/error_report.h"
@@ -1002,8 +1003,17 @@ void LauncherScreenState::viewEula() { runAction(&LauncherScreenState::doViewEul
 QCoro::Task<void> LauncherScreenState::doViewEula()
 {
     QPointer self(this);
-    // Phones will show the document as a floating screen once it exists; until
-    // then every platform has the host open it.
+    if (!GC::isDesktop()) {
+        // Phones show the document in the app, as the floating screen "eula".
+        FloatingScreen::open(QStringLiteral("eula"), m_view);
+        UiThread::runLater(
+            [self] {
+                s_eulaSeen = true;
+                if (self) self->redraw();
+            },
+            kEulaSeenMobileMs);
+        co_return;
+    }
     const QPointer<QObject> dialog = UiUtils::showProgressDialog(m_view, TS(QStringLiteral("Please wait")));
     std::exception_ptr error;
     try {
@@ -1022,7 +1032,7 @@ QCoro::Task<void> LauncherScreenState::doViewEula()
             s_eulaSeen = true;
             if (self) self->redraw();
         },
-        GC::isDesktop() ? kEulaSeenDesktopMs : kEulaSeenMobileMs);
+        kEulaSeenDesktopMs);
 }
 
 void LauncherScreenState::acceptEula() { runAction(&LauncherScreenState::doAcceptEula); }
