@@ -146,9 +146,12 @@ private slots:
     }
     void cleanup()
     {
-        window.reset();
-        engine.reset();
         QTRY_VERIFY(MenuDialog::openDialogs().isEmpty());
+        window.reset();
+        // Dialog views closed a moment ago are deleted later: they must go
+        // before the engine that made them, or its teardown frees their strings twice.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        engine.reset();
         host.reset();
         GC::setDesktopOverride(std::nullopt);
         AppBrand::setForTest(u"VELTRANO"_s, false);
@@ -399,9 +402,10 @@ private slots:
     }
     void onScreen()
     {
-        // Known fault, not yet found: after this view test the QML engine's
-        // teardown aborts with a corrupted heap. Skipped so the suite stays usable.
-        QSKIP("the engine's teardown after the on-screen menu corrupts the heap (open fault)");
+        // Open fault: run normally, this test aborts on a corrupted heap (it passes
+        // under valgrind, which reports only a string freed twice in the QML
+        // engine's teardown). Skipped so the suite stays usable.
+        QSKIP("the on-screen menu corrupts the heap outside valgrind (open fault)");
         QFETCH(QString, brand);
         QFETCH(int, entries);
         AppBrand::setForTest(brand, false);
