@@ -1,6 +1,7 @@
 // The launcher pages on screen: every page in the default, the Quenlor and
 // the Dravo edition (screenshots kept under the build tree in
 // launcher_screenshots/), typing into the masked inputs, pressing buttons.
+#include "menu/drawer.h"
 #include "test_launcher_fixture.h"
 #include "screens/launcher_look.h"
 #include "utils/mask_text_input_formatter.h"
@@ -231,6 +232,20 @@ private slots:
         QTRY_VERIFY(item(u"launcherLoadingBar"_s)->height() > 1);
         grab(u"loading_configuration"_s);
         QVERIFY(!item(u"configIdInput"_s)); // only the logo while loading
+    }
+
+    void appBarMenuOpensTheLauncherDrawer()
+    {
+        f.setUp();
+        showPage(u"configList"_s);
+        click(item(u"menuButton"_s));
+        QObject *drawer = f.page()->findChild<QObject *>(u"drawer"_s);
+        QVERIFY(drawer);
+        QTRY_VERIFY(drawer->property("opened").toBool());
+        QQuickItem *view = findItem(f.quickWindow()->contentItem(), u"veltranoDrawer"_s);
+        QVERIFY(view && view->isVisible());
+        QCOMPARE(view->property("drawerType").toInt(), int(VeltranoDrawerState::LAUNCHER));
+        grab(u"veltrano_launcher_drawer"_s);
     }
 
     void connectionSwitchSelectsAndShowsTheFields()

@@ -30,6 +30,36 @@ Page {
         Material.background: AppStyle.primaryColor
         Material.foreground: "white"
         height: 56
+
+        ToolButton {
+            objectName: "menuButton"
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            font.family: Icons.materialFamily
+            font.pixelSize: 24
+            text: Icons.text("menu")
+            onClicked: drawer.open()
+        }
+    }
+
+    // The launcher drawer; a new view each time it opens, kept while one of its dialogs is open.
+    Drawer {
+        id: drawer
+        objectName: "drawer"
+        edge: Qt.RightEdge
+        width: DrawerMetrics.width(root.height >= root.width)
+        height: root.Overlay.overlay ? root.Overlay.overlay.height : root.height
+        parent: root.Overlay.overlay
+        Loader {
+            anchors.fill: parent
+            active: drawer.visible || (item !== null && (item as VeltranoDrawer).busy)
+            sourceComponent: Component {
+                VeltranoDrawer {
+                    drawerType: VeltranoDrawerState.LAUNCHER
+                    onCloseRequested: drawer.close()
+                }
+            }
+        }
     }
 
     footer: Rectangle {
