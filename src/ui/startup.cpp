@@ -31,6 +31,9 @@ QCoro::Task<void> startUp(host::MethodChannel *channel, QQmlApplicationEngine *e
     AppStyle::instance()->refresh();
     Fonts::load();
 
+    // The module lives under "qrc:/Veltrano": its views in subfolders find the
+    // module's other types through "import Veltrano" only with this path.
+    engine->addImportPath(QStringLiteral("qrc:/"));
     engine->load(QUrl(QStringLiteral("qrc:/Veltrano/VeltranoApp.qml")));
     const auto roots = engine->rootObjects();
     if (roots.isEmpty()) throw VeltranoError(QStringLiteral("The root view could not be created"));
