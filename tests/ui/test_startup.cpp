@@ -88,6 +88,9 @@ private slots:
         QVERIFY(toastText);
         QTRY_VERIFY(toastText->isVisible());
         QCOMPARE(toastText->property("text").toString(), u"Filter change due"_s);
+        // A home page built twice scheduled the signal twice: let the second go
+        // here rather than into the next test's host.
+        QTest::qWait(LauncherScreenState::kStartupDelayMs + 200);
     }
 
     void aFailingStepStopsTheStartUp_data()
