@@ -97,8 +97,9 @@ private slots:
         LauncherScreen::openConfigId(kId);
         QTRY_VERIFY(f.host->count(u"gc::setReady"_s) == 1);
         QVERIFY(f.host->count(u"config::lastConfigId"_s) == 0); // no input, no home
+        // The last calls of each sequence come a moment after "gc::setReady".
         if (initialized) {
-            QVERIFY(f.calledInOrder({u"config::initialized"_s, u"config::setLastConfigId"_s, u"config::loadCached"_s,
+            QTRY_VERIFY(f.calledInOrder({u"config::initialized"_s, u"config::setLastConfigId"_s, u"config::loadCached"_s,
                                      u"config::loadFromCloud"_s, u"customer::name"_s, u"config::applyStoredUpdate"_s,
                                      u"controllers::init"_s, u"house::init"_s, u"pollers::init"_s,
                                      u"pollers::hasStoredDisabledDevices"_s, u"config::setLastConfigId"_s,
@@ -110,7 +111,7 @@ private slots:
             QCOMPARE(f.host->count(u"pairing::fetchAllControllers"_s), 0);
             QTRY_COMPARE(f.argsOf(u"pairing::reactivate"_s), (QList<QStringList>{{u"true"_s}}));
         } else {
-            QVERIFY(f.calledInOrder({u"config::initialized"_s, u"config::loadCached"_s, u"config::loadFromCloud"_s,
+            QTRY_VERIFY(f.calledInOrder({u"config::initialized"_s, u"config::loadCached"_s, u"config::loadFromCloud"_s,
                                      u"customer::name"_s, u"config::setInitialized"_s, u"config::controllers"_s,
                                      u"controllers::init"_s, u"house::init"_s, u"pollers::init"_s,
                                      u"config::hasEula"_s, u"controller::name"_s, u"controller::demoAvailable"_s,
