@@ -248,6 +248,42 @@ private Q_SLOTS:
         GC::setDesktopOverride(std::nullopt);
     }
 
+    // End to end: a tap on a light's tile switches the light in the demo host,
+    // and the tile shows its new state.
+    void tappingALightSwitchesIt()
+    {
+        GC::setDesktopOverride(true);
+        startHost(u"C-DEMO-VELT-R001"_s);
+        openWindow();
+        QQuickItem *page = openMainScreen();
+        QVERIFY(page);
+        if (QObject *alarmDialog = page->findChild<QObject *>(u"alarmDialog"_s))
+            QMetaObject::invokeMethod(alarmDialog, "close");
+        const auto textOf = [](QQuickItem *tile, const QString &name) {
+            QQuickItem *t = findItem(tile, name);
+            return t ? t->property("text").toString() : QString();
+        };
+        QQuickItem *light = nullptr;
+        QTRY_VERIFY((light = [&]() -> QQuickItem * {
+            for (QQuickItem *tile : itemsCalled(page, u"deviceTile"_s)) {
+                const QPointF at = tile->mapToScene(QPointF(0, 0));
+                if (at.x() >= 0 && at.x() < window->width() && at.y() < window->height() - 40 &&
+                    textOf(tile, u"deviceName"_s) == u"Ceiling light"_s)
+                    return tile;
+            }
+            return nullptr;
+        }()));
+        const QString before = textOf(light, u"deviceValue"_s);
+        QVERIFY2(before == u"On"_s || before == u"Off"_s, qPrintable(before));
+        const QString after = before == u"On"_s ? u"Off"_s : u"On"_s;
+        QTest::qWait(300); // the dialog's closing
+        QTest::mouseClick(window.get(), Qt::LeftButton, {},
+                          light->mapToScene(QPointF(light->width() / 2, light->height() / 2)).toPoint());
+        QTRY_COMPARE_WITH_TIMEOUT(textOf(light, u"deviceValue"_s), after, 5000);
+        save(u"main_screen_light_switched"_s);
+        GC::setDesktopOverride(std::nullopt);
+    }
+
     void connectionStrip()
     {
         startHost(u"C-DEMO-VELT-R001"_s, u"on"_s);
