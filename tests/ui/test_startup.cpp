@@ -38,6 +38,8 @@ class TestStartup : public QObject {
         host->reply(u"brand::registration"_s, u"false"_s);
         host->reply(u"translations::systemLanguage"_s, u"de"_s);
         host->reply(u"translations::systemTranslations"_s, uR"({"Cancel":"Abbrechen","Menu":"Menü"})"_s);
+        // The launcher's home asks for the configurations once it is shown.
+        host->reply(u"config::list"_s, u"[]"_s);
     }
 
 private slots:
