@@ -43,10 +43,18 @@ SliverGridVariableSizedTileLayout::findFirstAvailableBlock(const std::vector<dou
 SliverGridVariableSizedTileLayout::Block
 SliverGridVariableSizedTileLayout::findFirstAvailableBlockWithSize(const std::vector<double> &offsets, int span)
 {
+    std::vector<double> raised;
+    return raiseUntilFits(offsets, span, raised);
+}
+
+SliverGridVariableSizedTileLayout::Block
+SliverGridVariableSizedTileLayout::raiseUntilFits(const std::vector<double> &offsets, int span,
+                                                  std::vector<double> &raised)
+{
     // Most tiles fit the first run found: copy the offsets only to raise them.
     Block block = findFirstAvailableBlock(offsets);
     if (block.length >= span || std::isinf(block.nextOffset)) return block;
-    std::vector<double> raised = offsets;
+    raised.assign(offsets.begin(), offsets.end());
     for (;;) {
         for (int i = block.firstIndex; i < block.firstIndex + block.length; ++i) raised[size_t(i)] = block.nextOffset;
         block = findFirstAvailableBlock(raised);
@@ -74,7 +82,7 @@ const SliverGridVariableSizedTileLayout::TileGeometry *SliverGridVariableSizedTi
             m_end = i;
             return nullptr;
         }
-        const Block block = findFirstAvailableBlockWithSize(m_columnOffsets, size->crossAxisSpans);
+        const Block block = raiseUntilFits(m_columnOffsets, size->crossAxisSpans, m_raised);
         const SliverGridGeometry geometry{block.minOffset, block.firstIndex * m_crossAxisStride, size->mainAxisExtent,
                                           m_crossAxisStride * size->crossAxisSpans - m_crossAxisSpacing};
         m_tiles.push_back(TileGeometry{geometry, block.firstIndex, size->crossAxisSpans});

@@ -2,9 +2,9 @@
 
 #include "ui/tile_size.h"
 
-#include <deque>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -69,9 +69,30 @@ private:
         int firstColumn;
         int crossAxisSpans; // normalised
     };
+    // Placed tiles in fixed blocks: a long grid grows without moving what is
+    // placed, with one allocation per block rather than one per few tiles.
+    class TileBlocks {
+    public:
+        [[nodiscard]] size_t size() const { return m_size; }
+        TileGeometry &operator[](size_t i) { return m_blocks[i / kBlock][i % kBlock]; }
+        const TileGeometry &operator[](size_t i) const { return m_blocks[i / kBlock][i % kBlock]; }
+        void push_back(const TileGeometry &tile)
+        {
+            if (m_size % kBlock == 0) m_blocks.push_back(std::make_unique_for_overwrite<TileGeometry[]>(kBlock));
+            m_blocks.back()[m_size++ % kBlock] = tile;
+        }
+
+    private:
+        static constexpr size_t kBlock = 1024;
+        std::vector<std::unique_ptr<TileGeometry[]>> m_blocks;
+        size_t m_size = 0;
+    };
 
     [[nodiscard]] const TileGeometry *getTileGeometry(int index);
     [[nodiscard]] std::optional<TileSize> normalizeTileSize(std::optional<TileSize> size) const;
+    // The raising search on `raised` as scratch, so a pass allocates it once.
+    [[nodiscard]] static Block raiseUntilFits(const std::vector<double> &offsets, int span,
+                                              std::vector<double> &raised);
 
     int m_crossAxisSpans;
     double m_mainAxisSpacing;
@@ -79,10 +100,10 @@ private:
     TileSizeBuilder m_tileSizeBuilder;
     double m_crossAxisStride;
     double m_mainAxisStride;
-    // Tiles 0 .. n - 1 in index order; in blocks, so that a long grid grows without moving or
-    // touching fresh pages at every doubling.
-    std::deque<TileGeometry> m_tiles;
+    // Tiles 0 .. n - 1 in index order.
+    TileBlocks m_tiles;
     std::vector<double> m_columnOffsets;
+    std::vector<double> m_raised;
     // The first index the builder answered null for: the grid ends there.
     std::optional<int> m_end;
 };
