@@ -149,7 +149,7 @@ private slots:
         QTRY_VERIFY(MenuDialog::openDialogs().isEmpty());
         window.reset();
         // Dialog views closed a moment ago are deleted later: they must go
-        // before the engine that made them, or its teardown frees their strings twice.
+        // before the engine that made them.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         engine.reset();
         host.reset();
@@ -392,6 +392,43 @@ private slots:
 
     // The button on screen: its menu in the edition's colours, an entry that
     // opens its dialog, and the dialog's look (screenshots).
+    // The message takes its own height, up to what the window leaves; then it scrolls.
+    void messageShowsInTheDialog_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("short") << u"Remove the configuration Living room?"_s << true;
+        QTest::newRow("long") << u"Every controller of this house will be set up again. "_s.repeated(60) << false;
+    }
+    void messageShowsInTheDialog()
+    {
+        QFETCH(QString, message);
+        QFETCH(bool, whole);
+        QVERIFY(openWindow());
+        MenuDialog dialog;
+        dialog.setTitle(u"C-1234-5678-ABCD"_s);
+        dialog.setMessage(message);
+        dialog.setButtons({{u"ok"_s, u"OK"_s}});
+        QVERIFY(dialog.open(page()));
+        QObject *view = dialog.view();
+        QVERIFY(view);
+        QTRY_VERIFY(view->property("opened").toBool());
+        auto *box = view->findChild<QQuickItem *>(u"dialogMessage"_s);
+        auto *text = view->findChild<QQuickItem *>(u"dialogMessageText"_s);
+        QVERIFY(box && text);
+        QVERIFY(text->implicitHeight() > 0);
+        if (whole) {
+            QCOMPARE(box->height(), text->implicitHeight());
+        } else {
+            QVERIFY(box->height() >= 48);
+            QVERIFY(box->height() < text->implicitHeight());
+            QVERIFY(view->property("height").toReal() <= window->height());
+        }
+        const QString tag = QString::fromLatin1(QTest::currentDataTag());
+        QVERIFY(window->grabWindow().save(shotPath(u"menu_dialog_message_"_s + tag + u".png"_s)));
+        dialog.close();
+    }
+
     void onScreen_data()
     {
         QTest::addColumn<QString>("brand");
@@ -402,10 +439,6 @@ private slots:
     }
     void onScreen()
     {
-        // Open fault: run normally, this test aborts on a corrupted heap (it passes
-        // under valgrind, which reports only a string freed twice in the QML
-        // engine's teardown). Skipped so the suite stays usable.
-        QSKIP("the on-screen menu corrupts the heap outside valgrind (open fault)");
         QFETCH(QString, brand);
         QFETCH(int, entries);
         AppBrand::setForTest(brand, false);
@@ -420,6 +453,11 @@ private slots:
         auto *menu = button->findChild<QObject *>(u"configMenu"_s);
         QVERIFY(menu);
         QTRY_VERIFY(menu->property("opened").toBool());
+        // The whole menu is inside the window, its right edge under the dots.
+        const QPointF menuEnd = button->mapToScene(
+            QPointF(menu->property("x").toReal() + menu->property("width").toReal(), 0));
+        QVERIFY2(menuEnd.x() <= window->width(), qPrintable(QString::number(menuEnd.x())));
+        QVERIFY(menu->property("x").toReal() < 0);
         QTest::qWait(300);
         QVERIFY(window->grabWindow().save(shotPath(u"config_menu_"_s + tag + u".png"_s)));
         QList<QQuickItem *> rows;

@@ -153,7 +153,10 @@ namespace {
 QCoro::Task<void> openGroup(QPointer<QQuickItem> context, QString item, bool normalGroupAsFloatingScreen)
 {
     DeviceActionTargets &t = Buttons::targets();
-    if (co_await Type::isFixedScreen(item)) {
+    const bool fixedScreen = co_await Type::isFixedScreen(item);
+    bool floatingScreen = false;
+    if (!fixedScreen) floatingScreen = co_await Type::isFloatingScreen(item);
+    if (fixedScreen) {
         Log::debug(QStringLiteral("Switching to fixed screen ") + item);
         popAll(Navigator::root());
         if (t.currentFixedScreen() == item) {
@@ -164,7 +167,7 @@ QCoro::Task<void> openGroup(QPointer<QQuickItem> context, QString item, bool nor
                        QStringLiteral(" as current, switching and navigating it back to root"));
             popAll(t.switchFixedScreen(item));
         }
-    } else if (co_await Type::isFloatingScreen(item)) {
+    } else if (floatingScreen) {
         Log::debug(QStringLiteral("Opening floating screen ") + item);
         t.openFloatingScreen(context, item, false);
     } else if (normalGroupAsFloatingScreen) {
@@ -185,7 +188,8 @@ void goBack(QQuickItem *context)
 
 QCoro::Task<void> handleTap(QPointer<QQuickItem> context, QString item, bool normalGroupAsFloatingScreen)
 {
-    if (co_await Type::isDevice(item)) {
+    const bool device = co_await Type::isDevice(item);
+    if (device) {
         const DeviceInfo info = co_await DeviceInfo::from(item);
         if (info.readOnly()) {
             Messages::show(TS(QStringLiteral("Read only")));
@@ -245,7 +249,8 @@ namespace {
 QCoro::Task<void> precacheItem(QString id, bool groupIsList)
 {
     (void)co_await Translation::of(MC::callCached(QStringLiteral("topologyItem::name"), id));
-    if (co_await Type::isGroup(id)) (void)co_await Type::isFlatGroup(id);
+    const bool group = co_await Type::isGroup(id);
+    if (group) (void)co_await Type::isFlatGroup(id);
     (void)co_await MC::callCached(QStringLiteral("device::value"), id);
     (void)co_await House::showHeader(id);
     if (groupIsList) co_return;
@@ -260,7 +265,8 @@ QCoro::Task<void> precacheItem(QString id, bool groupIsList)
 
 QCoro::Task<void> Buttons::precacheButtonsInGroup(QString group)
 {
-    if (!co_await Type::isGroup(group)) {
+    const bool isGroup = co_await Type::isGroup(group);
+    if (!isGroup) {
         Log::warn(QStringLiteral("Attempting to pre-cache ") + group + QStringLiteral(" that is not a group"));
         co_return;
     }

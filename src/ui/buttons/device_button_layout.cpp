@@ -99,8 +99,10 @@ QCoro::Task<void> DeviceButtonLayoutState::refresh()
     QPointer<DeviceButtonLayoutState> self(this);
     const std::vector<DeviceInfo> infos = m_infos;
     std::vector<DeviceInfo> visible;
-    for (const DeviceInfo &info : infos)
-        if (co_await House::isVisible(info.id())) visible.push_back(info);
+    for (const DeviceInfo &info : infos) {
+        const bool shown = co_await House::isVisible(info.id());
+        if (shown) visible.push_back(info);
+    }
     if (!self) co_return;
 
     const bool same = std::equal(visible.begin(), visible.end(), m_visible.begin(), m_visible.end());

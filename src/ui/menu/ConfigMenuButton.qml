@@ -32,7 +32,18 @@ ToolButton {
         id: menu
 
         objectName: "configMenu"
+        // Opens below the dots with its right edge under theirs, so it stays on the card's side.
+        x: button.width - width
         y: button.height
+        // As wide as the widest entry: "Connection settings" is longer in some languages.
+        width: {
+            let widest = 200;
+            for (let i = 0; i < count; ++i) {
+                const entry = itemAt(i);
+                if (entry) widest = Math.max(widest, entry.implicitWidth);
+            }
+            return widest + leftPadding + rightPadding;
+        }
         // The entries are read when the menu opens: the language may have changed since.
         property var entries: []
         onAboutToShow: entries = ConfigMenu.menuEntries(button.configId)
@@ -41,6 +52,9 @@ ToolButton {
             implicitWidth: 200
             color: menu.Material.dialogColor
             radius: 2
+            // Without the elevation's shadow the menu needs an edge to stand out.
+            border.width: Theme.shadows ? 0 : 1
+            border.color: Theme.dividerColor
         }
 
         Repeater {

@@ -22,6 +22,12 @@ Dialog {
     height: Math.min(implicitHeight, Math.max(0, (parent ? parent.height : 600) - 80))
     onClosed: controller.dismissed()
 
+    // The most the content may take: the window less the dialog's margins, title and
+    // buttons. Not the content's own height, which is made of the message's.
+    readonly property real maxContentHeight: Math.max(0, (parent ? parent.height : 600) - 80 - topPadding
+                                                      - bottomPadding - (header ? header.height : 0)
+                                                      - (footer ? footer.height : 0))
+
     // A plain surface: the style's elevation effect is not drawn by every renderer.
     background: Rectangle {
         color: dialog.Material.dialogColor
@@ -35,6 +41,8 @@ Dialog {
         spacing: 16
 
         ProgressBar {
+            id: progress
+
             objectName: "dialogProgress"
             width: parent.width
             indeterminate: true
@@ -44,7 +52,10 @@ Dialog {
         UniversalScrollbar {
             objectName: "dialogMessage"
             width: parent.width
-            height: Math.min(messageText.implicitHeight, Math.max(0, content.height - (field.visible ? field.height + 16 : 0)))
+            // A long message scrolls inside the dialog; a short one takes its own height.
+            height: Math.min(messageText.implicitHeight,
+                             Math.max(48, dialog.maxContentHeight - (field.visible ? field.height + 16 : 0)
+                                          - (progress.visible ? progress.height + 16 : 0)))
             implicitWidth: Math.min(messageText.implicitWidth, 560)
             visible: dialog.controller.message.length > 0
 

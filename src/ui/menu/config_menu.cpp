@@ -30,20 +30,26 @@ MenuDialogPtr makeDialog(const QString &configId, const QList<MenuDialog::Button
 // reported and the dialog stays for another try; Cancel or back gives false.
 template <typename Step> QCoro::Task<bool> confirm(MenuDialog &dialog, const QString &confirmId, Step step)
 {
-    for (;;) {
+    // A loop with a condition, not an endless one, and one await per statement:
+    // see the coroutine rules in docs/architecture.md.
+    bool confirmed = false;
+    bool waiting = true;
+    while (waiting) {
         const QString id = co_await dialog.choice();
         if (id != confirmId) {
-            dialog.close();
-            co_return false;
+            waiting = false;
+            continue;
         }
         try {
             co_await step();
-            dialog.close();
-            co_return true;
+            confirmed = true;
+            waiting = false;
         } catch (...) {
             reportUncaught(std::current_exception());
         }
     }
+    dialog.close();
+    co_return confirmed;
 }
 } // namespace
 
@@ -86,10 +92,11 @@ QCoro::Task<void> ConfigMenu::rename(QQuickItem *context, QString configId, QStr
     if (!dialog->open(context)) co_return;
     MenuDialog *d = dialog.get();
     // An empty text is sent as it is: it clears the name.
-    if (co_await confirm(*d, kOk, [d, configId]() -> QCoro::Task<void> {
-            co_await MC::call(QStringLiteral("config::setLabel"), configId, d->fieldText());
-        }))
-        openFreshLauncher(ctx.data());
+    auto step = [d, configId]() -> QCoro::Task<void> {
+        co_await MC::call(QStringLiteral("config::setLabel"), configId, d->fieldText());
+    };
+    const bool done = co_await confirm(*d, kOk, std::move(step));
+    if (done) openFreshLauncher(ctx.data());
 }
 
 QCoro::Task<void> ConfigMenu::copyId(QString configId)
@@ -108,12 +115,13 @@ QCoro::Task<void> ConfigMenu::connectionSettings(QQuickItem *context, QString co
     if (!dialog->open(context)) co_return;
     // Marked as not set up, its devices enabled again, and opened next: the
     // launcher takes it through its connection set-up once more.
-    if (co_await confirm(*dialog, kChange, [configId]() -> QCoro::Task<void> {
-            co_await MC::call(QStringLiteral("config::setInitialized"), configId, QStringLiteral("false"));
-            co_await MC::call(QStringLiteral("pollers::clearDisabledDevices"), configId);
-            co_await MC::call(QStringLiteral("config::setLastConfigId"), configId);
-        }))
-        openFreshLauncher(ctx.data());
+    auto step = [configId]() -> QCoro::Task<void> {
+        co_await MC::call(QStringLiteral("config::setInitialized"), configId, QStringLiteral("false"));
+        co_await MC::call(QStringLiteral("pollers::clearDisabledDevices"), configId);
+        co_await MC::call(QStringLiteral("config::setLastConfigId"), configId);
+    };
+    const bool done = co_await confirm(*dialog, kChange, std::move(step));
+    if (done) openFreshLauncher(ctx.data());
 }
 
 QCoro::Task<void> ConfigMenu::remove(QQuickItem *context, QString configId, QString label)
@@ -125,10 +133,9 @@ QCoro::Task<void> ConfigMenu::remove(QQuickItem *context, QString configId, QStr
     // An empty name is no name: ask about the ID rather than about "".
     dialog->setMessage(TS(QStringLiteral("Remove the configuration [[id]]?"), label.isEmpty() ? configId : label));
     if (!dialog->open(context)) co_return;
-    if (co_await confirm(*dialog, kOk, [configId]() -> QCoro::Task<void> {
-            co_await MC::call(QStringLiteral("config::remove"), configId);
-        }))
-        openFreshLauncher(ctx.data());
+    auto step = [configId]() -> QCoro::Task<void> { co_await MC::call(QStringLiteral("config::remove"), configId); };
+    const bool done = co_await confirm(*dialog, kOk, std::move(step));
+    if (done) openFreshLauncher(ctx.data());
 }
 
 QVariantList ConfigMenu::menuEntries(const QString &configId) const

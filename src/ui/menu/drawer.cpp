@@ -230,7 +230,8 @@ QCoro::Task<void> VeltranoDrawerState::initTask()
             const QStringList controllers =
                 HostAnswer::idList(co_await MC::callCached(QStringLiteral("controllers::list")), QStringLiteral("controllers::list"));
             for (const QString &controller : controllers) {
-                if (HostAnswer::isTrue(co_await MC::callCached(QStringLiteral("alarms::historyAllowed"), controller))) {
+                const QString allowed = co_await MC::callCached(QStringLiteral("alarms::historyAllowed"), controller);
+                if (HostAnswer::isTrue(allowed)) {
                     history = true;
                     break;
                 }

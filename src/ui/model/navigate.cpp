@@ -28,7 +28,8 @@ QCoro::Task<void> Navigate::url(QString url)
     const QString loginUrl = EditionSettings::portalLoginUrl();
     if (AppBrand::isQuenlorWithRegistration() && !loginUrl.isEmpty() && url == loginUrl) {
         Log::info(QStringLiteral("PRV login requested"));
-        if (co_await MC::call(QStringLiteral("prv::isLoggedIn")) == QLatin1String("false"))
+        const QString loggedIn = co_await MC::call(QStringLiteral("prv::isLoggedIn"));
+        if (loggedIn == QLatin1String("false"))
             LauncherScreen::open(LauncherScreen::kLogin);
         else
             Log::warn(QStringLiteral("Already logged in"));
@@ -41,7 +42,8 @@ QCoro::Task<void> Navigate::url(QString url)
         co_return;
     }
     Log::info(QStringLiteral("Opening config ID ") + id);
-    if (co_await GC::configId() == id) {
+    const QString loaded = co_await GC::configId();
+    if (loaded == id) {
         Log::warn(QStringLiteral("Configuration ") + id + QStringLiteral(" already loaded"));
         co_return;
     }

@@ -52,7 +52,8 @@ QCoro::Task<void> FloatingScreenState::initTask()
 {
     QPointer<FloatingScreenState> self(this);
     const QString id = m_itemId;
-    if (co_await Type::isGroup(id)) {
+    const bool group = co_await Type::isGroup(id);
+    if (group) {
         const QString configId = co_await GC::configId();
         const QString name = co_await Translation::of(MC::call(QStringLiteral("topologyItem::name"), id));
         if (!self) co_return;

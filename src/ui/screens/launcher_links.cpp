@@ -76,7 +76,8 @@ QCoro::Task<void> launcherRefreshAppUpdate() { co_await refreshAppUpdate<Updater
 
 QCoro::Task<void> launcherDownloadUpdate()
 {
-    if (HostAnswer::isTrue(co_await MC::call(QStringLiteral("config::downloadUpdate")))) co_await offerUpdate<UpdaterType>();
+    const QString downloaded = co_await MC::call(QStringLiteral("config::downloadUpdate"));
+    if (HostAnswer::isTrue(downloaded)) co_await offerUpdate<UpdaterType>();
 }
 
 QCoro::Task<void> launcherReCheckAvailableItems()

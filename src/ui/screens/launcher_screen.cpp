@@ -587,13 +587,15 @@ QCoro::Task<void> LauncherScreenState::loadConfig(bool checkUpdate)
 {
     QPointer self(this);
     const QString id = s_configId;
-    if (!isTrue(co_await MC::call(QStringLiteral("config::loadCached"), id))) {
+    const QString cached = co_await MC::call(QStringLiteral("config::loadCached"), id);
+    if (!isTrue(cached)) {
         Log::warn(QStringLiteral("Cached config not loaded, loading from cloud"));
         const QString answer = co_await MC::call(QStringLiteral("config::loadFromCloud"), id);
         if (!isTrue(answer)) throw VeltranoError(TS(answer.isNull() ? QStringLiteral("null") : answer));
     } else if (checkUpdate) {
         if (self) self->setStatusText(TS(QStringLiteral("Checking for updates")));
-        if (isTrue(co_await MC::call(QStringLiteral("config::update"))))
+        const QString updated = co_await MC::call(QStringLiteral("config::update"));
+        if (isTrue(updated))
             co_await MC::call(QStringLiteral("pollers::clearDisabledDevices"), id);
     }
 }
@@ -737,8 +739,10 @@ QCoro::Task<void> LauncherScreenState::loadConfigAndPrepareMain(bool configIniti
 
         if (!(configInitialized && !updated && storedDisabled)) {
             status(QStringLiteral("Connecting"));
-            if (!isTrue(co_await MC::call(QStringLiteral("pairing::fetchAllControllers")))) {
-                if (isTrue(co_await MC::call(QStringLiteral("gc::hasConfig"))))
+            const QString fetched = co_await MC::call(QStringLiteral("pairing::fetchAllControllers"));
+            if (!isTrue(fetched)) {
+                const QString hasConfig = co_await MC::call(QStringLiteral("gc::hasConfig"));
+                if (isTrue(hasConfig))
                     throw VeltranoError(TS(QStringLiteral("No controller is reachable")));
                 Log::warn(QStringLiteral("Navigated away during connecting, cancelling"));
                 if (self) self->setLoading(false);

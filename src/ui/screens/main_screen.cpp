@@ -126,7 +126,8 @@ QCoro::Task<void> MainScreenState::initTask()
                                                    StateUpdateMode::CHANGE, false);
         if (!self) co_return;
     }
-    if (HostAnswer::isTrue(co_await MC::callCached(QStringLiteral("alarms::localNotifications")))) {
+    const QString localNotifications = co_await MC::callCached(QStringLiteral("alarms::localNotifications"));
+    if (HostAnswer::isTrue(localNotifications)) {
         if (!self) co_return;
         m_alarmsListenerAdded = true;
         co_await Listeners::addStateUpdateListener(kAlarms, Listener(this, &MainScreenState::alarmsChanged),
@@ -304,7 +305,8 @@ QCoro::Task<bool> MainScreenState::checkAlarms()
     const std::shared_ptr<AsyncMutex> lock = m_alarmsLock;
     auto guard = co_await lock->lock();
     if (!self) co_return false;
-    if (!HostAnswer::isTrue(co_await MC::call(QStringLiteral("device::stateKnownOrKnownOld"), kAlarms)))
+    const QString known = co_await MC::call(QStringLiteral("device::stateKnownOrKnownOld"), kAlarms);
+    if (!HostAnswer::isTrue(known))
         co_return false;
     const QList<AlarmState> alarms = AlarmState::listFromJson(co_await MC::call(QStringLiteral("alarms::current"), kAlarms));
     if (!self) co_return false;

@@ -127,6 +127,8 @@ QCoro::Task<QList<TopologyInfoPtr>> GroupWidgetState::sortIntoEntries(QString gr
         const bool tile = co_await isTile(id);
         bool run = false;
         if (!tile) run = co_await startsRun(id);
+        bool flat = false;
+        if (!tile && !run) flat = co_await isFlatGroupItem(id);
         if (tile) {
             ++next;
             entries.append(co_await WidgetInfo::from(id));
@@ -144,7 +146,7 @@ QCoro::Task<QList<TopologyInfoPtr>> GroupWidgetState::sortIntoEntries(QString gr
                 Log::warn(QStringLiteral("Unknown item ") + id);
                 ++next;
             }
-        } else if (const bool flat = co_await isFlatGroupItem(id); flat) {
+        } else if (flat) {
             ++next;
             entries.append(std::make_shared<const DeviceGroupInfo>(co_await DeviceGroupInfo::from(id, std::nullopt)));
         } else {
