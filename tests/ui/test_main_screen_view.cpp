@@ -284,6 +284,80 @@ private Q_SLOTS:
         GC::setDesktopOverride(std::nullopt);
     }
 
+    // The energy page of the dark demo: "Right now" puts three groups side by
+    // side by weight (1, 1, 2), "Meters" lists its devices divided by lines.
+    void groupsInARowAndAsAList()
+    {
+        GC::setDesktopOverride(true);
+        startHost(u"C-DEMO-VELT-R001"_s);
+        openWindow();
+        QQuickItem *page = openMainScreen();
+        QVERIFY(page);
+        if (QObject *alarmDialog = page->findChild<QObject *>(u"alarmDialog"_s)) {
+            QMetaObject::invokeMethod(alarmDialog, "close");
+            QTRY_VERIFY(!alarmDialog->property("visible").toBool());
+        }
+        switchFixedScreen(u"energy"_s, false);
+        QTRY_COMPARE(MainScreen::instance()->screens()->at(MainScreen::instance()->selectedIndex())->id(), u"energy"_s);
+        const auto inView = [&](QQuickItem *item) {
+            const QPointF at = item->mapToScene(QPointF(0, 0));
+            return at.x() >= 0 && at.x() < window->width();
+        };
+
+        // The row: its three entries on one line, left to right, widths 1 : 1 : 2.
+        QQuickItem *row = nullptr;
+        QTRY_VERIFY((row = [&]() -> QQuickItem * {
+            for (QQuickItem *r : itemsCalled(page, u"groupRow"_s))
+                if (inView(r)) return r;
+            return nullptr;
+        }()));
+        QList<QQuickItem *> cells;
+        for (QQuickItem *child : row->childItems())
+            if (child->objectName() == u"widgetView"_s) cells << child;
+        QCOMPARE(cells.size(), 3);
+        const double total = cells[0]->width() + cells[1]->width() + cells[2]->width();
+        QVERIFY(total > 300);
+        QCOMPARE(cells[0]->width(), total / 4);
+        QCOMPARE(cells[1]->width(), total / 4);
+        QCOMPARE(cells[2]->width(), total / 2);
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(cells[i]->y(), 0.0);
+            QCOMPARE(cells[i]->x(), i == 0 ? 0.0 : cells[i - 1]->x() + cells[i - 1]->width());
+            QTRY_VERIFY(!itemsCalled(cells[i], u"deviceTile"_s).isEmpty());
+        }
+        save(u"main_screen_group_row"_s);
+
+        // The list: scrolled into view, one line per meter under one another.
+        QQuickItem *list = nullptr;
+        QTRY_VERIFY((list = [&]() -> QQuickItem * {
+            for (QQuickItem *l : itemsCalled(page, u"deviceList"_s))
+                if (inView(l)) return l;
+            return nullptr;
+        }()));
+        QQuickItem *flick = list->parentItem();
+        while (flick && !flick->inherits("QQuickFlickable")) flick = flick->parentItem();
+        QVERIFY(flick);
+        const double listTop = list->mapToItem(flick->property("contentItem").value<QQuickItem *>(), QPointF(0, 0)).y();
+        flick->setProperty("contentY", std::max(0.0, listTop - 120));
+        QStringList names;
+        QTRY_COMPARE((names = [&] {
+            QStringList out;
+            for (QQuickItem *name : itemsCalled(list, u"deviceName"_s)) out << name->property("text").toString();
+            return out;
+        }()), (QStringList{u"Grid meter"_s, u"Feed-in meter"_s, u"Heat meter"_s}));
+        const QList<QQuickItem *> lines = itemsCalled(list, u"deviceButton"_s);
+        QCOMPARE(lines.size(), 3);
+        for (int i = 0; i < lines.size(); ++i) {
+            QVERIFY(lines[i]->property("isList").toBool());
+            QVERIFY(lines[i]->height() >= 40);
+            QCOMPARE(lines[i]->width(), list->width());
+            if (i > 0) QVERIFY(lines[i]->mapToItem(list, QPointF()).y() >= lines[i - 1]->mapToItem(list, QPointF()).y() + lines[i - 1]->height());
+        }
+        QTest::qWait(300);
+        save(u"main_screen_group_list"_s);
+        GC::setDesktopOverride(std::nullopt);
+    }
+
     void connectionStrip()
     {
         startHost(u"C-DEMO-VELT-R001"_s, u"on"_s);

@@ -156,9 +156,12 @@ Page {
         anchors.centerIn: Overlay.overlay
         parent: Overlay.overlay
         title: AppStyle.ts("Alarms")
+        // A set width: a wrapping text cannot size the dialog that sizes it.
+        width: Math.min(360, (parent ? parent.width : 400) - 80)
         onClosed: mainState.alarmDialogClosed()
         Material.theme: Theme.materialTheme
         Label {
+            width: alarmDialog.availableWidth
             text: AppStyle.ts("There is an alarm in your device")
             wrapMode: Text.Wrap
         }

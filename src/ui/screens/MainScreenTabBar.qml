@@ -25,8 +25,12 @@ Item {
         currentIndex: bar.mainState.currentIndex
         highlightFollowsCurrentItem: true
         highlightMoveDuration: 200
-        // Centred while the tabs fit, scrolling otherwise.
-        leftMargin: Math.max(0, (width - contentWidth) / 2)
+        // Centred while the tabs fit, scrolling otherwise. Delayed: the margin
+        // moves the tabs, and that re-measures contentWidth within the same pass.
+        Binding on leftMargin {
+            value: Math.max(0, (tabs.width - tabs.contentWidth) / 2)
+            delayed: true
+        }
 
         delegate: Item {
             id: tab
