@@ -17,6 +17,7 @@
 #include "model/listeners.h"
 #include "model/pollers.h"
 #include "ui/fonts.h"
+#include "ui/spannable_grid_view.h"
 #include "utils/mc.h"
 #include "utils/translation.h"
 #include "widgets/group_widget.h"
@@ -350,31 +351,45 @@ int main(int argc, char *argv[])
     for (auto it = relay.counts.cbegin(); it != relay.counts.cend(); ++it)
         std::printf("    %-40s %d\n", qPrintable(it.key()), it.value());
 
-    // 4. Scrolling: frame intervals while the view moves 4 px a frame.
+    // 4. Scrolling: frame intervals while the view moves 24 px a step, once
+    //    with the tiles near the view made all at once and once paced (the
+    //    grid's default), from the top each time.
     auto *flick = window->findChild<QQuickItem *>(QStringLiteral("flick"));
     const double maxY = std::max(0.0, flick->property("contentHeight").toDouble() - window->height());
-    std::vector<double> intervals;
-    QElapsedTimer frameClock;
-    frameClock.start();
-    qint64 last = -1;
-    double y = 0;
-    auto connection = QObject::connect(window, &QQuickWindow::frameSwapped, [&] {
-        const qint64 now = frameClock.nsecsElapsed();
-        if (last >= 0) intervals.push_back(double(now - last) / 1e6);
-        last = now;
-    });
-    QTimer step;
-    step.setInterval(0);
-    QObject::connect(&step, &QTimer::timeout, [&] {
-        y = y + 24 > maxY ? 0 : y + 24;
-        flick->setProperty("contentY", y);
-    });
-    step.start();
-    spin([&] { return intervals.size() >= 300; }, 60000);
-    step.stop();
-    QObject::disconnect(connection);
-    const Stats s = stats(intervals);
-    std::printf("scrolling (%zu frames, 24 px a step over %.0f px): median %.2f ms, p95 %.2f ms, max %.2f ms\n",
-                intervals.size(), maxY, s.median, s.p95, s.max);
+    const auto scroll = [&](const char *label, int aheadPerFrame) {
+        QList<SpannableGridView *> grids;
+        collect(window->contentItem(), grids);
+        for (SpannableGridView *grid : grids) grid->setTilesAheadPerFrame(aheadPerFrame);
+        flick->setProperty("contentY", 0.0);
+        spin([] { return false; }, 500);
+        std::vector<double> intervals;
+        QElapsedTimer frameClock;
+        frameClock.start();
+        qint64 last = -1;
+        double y = 0;
+        auto connection = QObject::connect(window, &QQuickWindow::frameSwapped, [&] {
+            const qint64 now = frameClock.nsecsElapsed();
+            if (last >= 0) intervals.push_back(double(now - last) / 1e6);
+            last = now;
+        });
+        QTimer step;
+        step.setInterval(0);
+        QObject::connect(&step, &QTimer::timeout, [&] {
+            y = y + 24 > maxY ? 0 : y + 24;
+            flick->setProperty("contentY", y);
+        });
+        step.start();
+        spin([&] { return intervals.size() >= 300; }, 60000);
+        step.stop();
+        QObject::disconnect(connection);
+        const Stats s = stats(intervals);
+        std::printf("scrolling, %s (%zu frames, 24 px a step over %.0f px): median %.2f ms, p95 %.2f ms, max %.2f ms\n",
+                    label, intervals.size(), maxY, s.median, s.p95, s.max);
+        return s;
+    };
+    const Stats burst = scroll("tiles near the view made at once", -1);
+    const Stats paced = scroll("tiles near the view made 2 a frame", 2);
+    std::printf("paced / at once: median %.2f, p95 %.2f, max %.2f\n", paced.median / burst.median,
+                paced.p95 / burst.p95, paced.max / burst.max);
     return 0;
 }

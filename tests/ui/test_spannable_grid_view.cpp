@@ -110,6 +110,38 @@ private slots:
         QVERIFY(g->createdCount() <= 3 * 8);
     }
 
+    // The tiles in view come in the first frame; those only near it a few a
+    // frame after (or all at once with -1), until the same set exists.
+    void tilesNearTheViewComeAFewAFrame_data()
+    {
+        QTest::addColumn<int>("ahead");
+        QTest::newRow("paced") << 2;
+        QTest::newRow("at once") << -1;
+    }
+    void tilesNearTheViewComeAFewAFrame()
+    {
+        QFETCH(int, ahead);
+        show(u"itemCount: 0; tileExtent: 100; cacheExtent: 400; tilesAheadPerFrame: %1"_s.arg(ahead));
+        SpannableGridView *g = grid();
+        QList<int> perFrame;
+        connect(window.get(), &QQuickWindow::frameSwapped, g, [&] { perFrame << g->createdCount(); });
+        g->setItemCount(1000);
+        // 400 high in rows of 108: 4 rows of 3 tiles in view, 4 more within 400 below.
+        const int inView = 4 * 3;
+        const int near = 8 * 3;
+        QTRY_COMPARE(g->createdCount(), near);
+        QTest::qWait(100);
+        QCOMPARE(g->createdCount(), near);
+        QVERIFY(!perFrame.isEmpty());
+        for (int i = 0; i < inView; ++i) QVERIFY(g->itemAt(i));
+        if (ahead < 0) {
+            QCOMPARE(perFrame.first(), near);
+        } else {
+            QCOMPARE(perFrame.first(), inView + ahead);
+            for (qsizetype i = 1; i < perFrame.size(); ++i) QVERIFY(perFrame[i] - perFrame[i - 1] <= ahead);
+        }
+    }
+
     void keptAliveTilesSurviveScrolling()
     {
         show(u"itemCount: 300; tileExtent: 100; cacheExtent: 0"_s);

@@ -118,6 +118,14 @@ void SpannableGridView::setCacheExtent(double extent)
     emit layoutInputsChanged();
 }
 
+void SpannableGridView::setTilesAheadPerFrame(int count)
+{
+    if (m_tilesAheadPerFrame == count) return;
+    m_tilesAheadPerFrame = count;
+    emit layoutInputsChanged();
+    polish();
+}
+
 // Layout
 
 std::optional<TileSize> SpannableGridView::sizeOf(int index) const
@@ -197,25 +205,42 @@ void SpannableGridView::updatePolish()
 
     int first = 0;
     int last = -1;
+    int viewFirst = 0;
+    int viewLast = -1;
     const QRectF visible = visibleRect();
     if (m_delegate && m_itemCount > 0 && !visible.isEmpty()) {
-        const double top = visible.top() - m_padding - m_cacheExtent;
-        const double bottom = visible.bottom() - m_padding + m_cacheExtent;
-        first = std::max(0, grid.getMinChildIndexForScrollOffset(top));
-        last = grid.getMaxChildIndexForScrollOffset(bottom);
+        const double top = visible.top() - m_padding;
+        const double bottom = visible.bottom() - m_padding;
+        first = std::max(0, grid.getMinChildIndexForScrollOffset(top - m_cacheExtent));
+        last = grid.getMaxChildIndexForScrollOffset(bottom + m_cacheExtent);
+        viewFirst = std::max(0, grid.getMinChildIndexForScrollOffset(top));
+        viewLast = grid.getMaxChildIndexForScrollOffset(bottom);
     }
     for (const int index : m_tiles.keys())
         if (index < first || index > last) releaseTile(index);
+    // Tiles in view are made at once; those only near it a few a frame, so the
+    // cost of a row scrolling in is spread over the frames before it shows.
+    bool missing = false;
     for (int index = first; index <= last; ++index) {
         const auto g = grid.getGeometryForChildIndex(index);
         if (!g) break;
         QQuickItem *tile = m_tiles.value(index);
-        if (!tile) tile = createTile(index);
-        if (!tile) break;
+        if (!tile) {
+            const bool inView = index >= viewFirst && index <= viewLast;
+            if (!inView && m_tilesAheadPerFrame >= 0 && m_aheadThisFrame >= m_tilesAheadPerFrame) {
+                missing = true;
+                continue;
+            }
+            tile = createTile(index);
+            if (!tile) break;
+            if (!inView) ++m_aheadThisFrame;
+        }
         tile->setVisible(true);
         tile->setPosition(QPointF(m_padding + g->crossAxisOffset, m_padding + g->scrollOffset));
         tile->setSize(QSizeF(std::max(0.0, g->crossAxisExtent), std::max(0.0, g->mainAxisExtent)));
     }
+    // The rest once this frame is shown (a polish asked for now would run in this frame).
+    m_morePending = missing;
 }
 
 // Tiles
@@ -293,6 +318,18 @@ void SpannableGridView::geometryChange(const QRectF &newGeometry, const QRectF &
 void SpannableGridView::itemChange(ItemChange change, const ItemChangeData &value)
 {
     QQuickItem::itemChange(change, value);
+    if (change == ItemSceneChange) {
+        disconnect(m_frameSwapped);
+        // The budget of tiles made ahead is per frame shown.
+        if (value.window)
+            m_frameSwapped = connect(value.window, &QQuickWindow::frameSwapped, this, [this] {
+                m_aheadThisFrame = 0;
+                if (m_morePending) {
+                    m_morePending = false;
+                    polish();
+                }
+            });
+    }
     if (change == ItemParentHasChanged || change == ItemSceneChange) {
         watchScrolling();
         polish();

@@ -15,7 +15,9 @@
 // A grid of tiles of several widths and heights in a fixed number of columns,
 // placed without gaps in index order (SliverGridVariableSizedTileLayout). It
 // is as high as its tiles (shrink-wrapped) and scrolls with the Flickable it
-// sits in; only the tiles in view, or within cacheExtent of it, exist.
+// sits in; only the tiles in view, or within cacheExtent of it, exist. Tiles
+// in view are made in the frame that shows them; those within cacheExtent a
+// few per frame, ahead of the scrolling.
 //
 //     SpannableGridView {
 //         width: parent.width
@@ -48,6 +50,8 @@ class SpannableGridView : public QQuickItem {
     Q_PROPERTY(double tileExtent READ tileExtent WRITE setTileExtent NOTIFY layoutInputsChanged)
     Q_PROPERTY(QQmlComponent *delegate READ delegate WRITE setDelegate NOTIFY delegateChanged)
     Q_PROPERTY(double cacheExtent READ cacheExtent WRITE setCacheExtent NOTIFY layoutInputsChanged)
+    // Tiles made per frame within cacheExtent but not in view; -1: all at once.
+    Q_PROPERTY(int tilesAheadPerFrame READ tilesAheadPerFrame WRITE setTilesAheadPerFrame NOTIFY layoutInputsChanged)
     // Tiles that exist now (for tests and diagnostics).
     Q_PROPERTY(int createdCount READ createdCount NOTIFY createdCountChanged)
 public:
@@ -77,6 +81,8 @@ public:
     void setDelegate(QQmlComponent *delegate);
     [[nodiscard]] double cacheExtent() const { return m_cacheExtent; }
     void setCacheExtent(double extent);
+    [[nodiscard]] int tilesAheadPerFrame() const { return m_tilesAheadPerFrame; }
+    void setTilesAheadPerFrame(int count);
     [[nodiscard]] int createdCount() const { return int(m_tiles.size()); }
 
     // The tile of an index while it exists, else null.
@@ -125,6 +131,10 @@ private:
     double m_tileExtent = 100;
     QPointer<QQmlComponent> m_delegate;
     double m_cacheExtent = 250;
+    int m_tilesAheadPerFrame = 2;
+    int m_aheadThisFrame = 0;   // tiles made near (not in) the view since the last frame
+    bool m_morePending = false; // tiles near the view wait for the next frame
+    QMetaObject::Connection m_frameSwapped;
 
     std::optional<SliverGridDelegateWithFixedCrossAxisSpans> m_gridDelegate;
     std::optional<SliverGridVariableSizedTileLayout> m_layout;
