@@ -20,15 +20,12 @@ Button {
     Layout.topMargin: 10
     implicitHeight: 48
     font.pixelSize: AppStyle.fontSize(14)
-    Material.background: primary ? AppStyle.primaryColor : AppStyle.launcherBackgroundColor
     Material.foreground: primary ? "white" : secondaryTextColor
 
-    // A raised button draws its sheet through a shadow layer, which the software
-    // renderer cannot draw: without the layer the sheet shows, flat.
-    Binding {
-        target: control.background
-        property: "layer.enabled"
-        value: false
-        when: !Theme.shadows
+    // The shared raised look: drawn by items, so every renderer shows it (the
+    // style's own goes through a shadow layer the software renderer cannot draw).
+    background: RaisedButtonBackground {
+        color: control.primary ? AppStyle.primaryColor : AppStyle.launcherBackgroundColor
+        pressed: control.down
     }
 }

@@ -12,7 +12,6 @@ Button {
 
     Layout.preferredWidth: 60
     implicitHeight: 48
-    Material.background: AppStyle.primaryColor
     contentItem: Text {
         text: Icons.text(control.glyph)
         font.family: Icons.materialFamily
@@ -22,11 +21,10 @@ Button {
         verticalAlignment: Text.AlignVCenter
     }
 
-    // The software renderer cannot draw the shadow layer of a raised button.
-    Binding {
-        target: control.background
-        property: "layer.enabled"
-        value: false
-        when: !Theme.shadows
+    // The shared raised look: drawn by items, so every renderer shows it (the
+    // style's own goes through a shadow layer the software renderer cannot draw).
+    background: RaisedButtonBackground {
+        color: AppStyle.primaryColor
+        pressed: control.down
     }
 }
