@@ -4,6 +4,7 @@
 // watched items.
 //
 // Per-call benchmarks time each call and report the median as "median_us".
+#include "bench_house.h"
 #include "demo_host/demo_host_core.h"
 #include "demo_host/engine.h"
 #include "demo_host/house.h"
@@ -42,39 +43,26 @@ QJsonObject generatedHouse()
         QJsonArray devices;
         for (int i = 0; i < 50 && n < kDevices; ++i, ++n) {
             const QString id = QStringLiteral("d%1").arg(n);
-            QJsonObject d{{"id", id}, {"name", QStringLiteral("Device %1").arg(n)}};
+            const QString name = QStringLiteral("Device %1").arg(n);
+            QJsonObject d;
             switch (i % 5) {
-            case 0:
-                d.insert("type", "AnalogDevice");
-                d.insert("setpoint", 21.0);
-                d.insert("value", 21.0);
-                d.insert("min", 16);
-                d.insert("max", 26);
-                d.insert("writePrecision", 0.5);
-                d.insert("unit", "°C");
-                break;
+            case 0: d = bench::setPoint(id, name); break;
             case 1:
-                d.insert("type", "AnalogDevice");
-                d.insert("readOnly", true);
+                d = bench::reading(id, name, "°C");
                 d.insert("value", 18.0 + (n % 7));
-                d.insert("unit", "°C");
                 d.insert("sim", QJsonObject{{"towards", QStringLiteral("d%1").arg(n - 1)}, {"rate", 0.05}});
                 break;
             case 2:
-                d.insert("type", "AnalogDevice");
-                d.insert("readOnly", true);
-                d.insert("unit", "°C");
+                d = bench::reading(id, name, "°C");
                 d.insert("sim", QJsonObject{{"wave", QJsonObject{{"min", -5}, {"max", 15}, {"period", 300 + n % 60}}}});
                 break;
             case 3:
-                d.insert("type", "BinaryDevice");
+                d = QJsonObject{{"id", id}, {"name", name}, {"type", "BinaryDevice"}};
                 d.insert("sim", QJsonObject{{"toggleEvery", 5 + n % 13}});
                 break;
             case 4:
-                d.insert("type", "AnalogDevice");
-                d.insert("readOnly", true);
+                d = bench::reading(id, name, "W");
                 d.insert("readPrecision", 1);
-                d.insert("unit", "W");
                 d.insert("sim", QJsonObject{{"follow", QJsonObject{{"device", QStringLiteral("d%1").arg(n - 1)},
                                                                    {"values", QJsonObject{{"0", 0}, {"1", 60}}}}}});
                 d.insert("visibleWhen", QJsonObject{{"device", QStringLiteral("d%1").arg(n - 1)}, {"equals", 1}});
@@ -85,28 +73,12 @@ QJsonObject generatedHouse()
         rooms.append(QJsonObject{{"id", QStringLiteral("room%1").arg(r)}, {"type", "DeviceGroup"},
                                  {"name", QStringLiteral("Room %1").arg(r)}, {"children", devices}});
     }
-    return QJsonObject{
-        {"name", "Benchmark house"},
-        {"controllers", QJsonArray{QJsonObject{{"id", "plc"}, {"name", "PLC"}}}},
-        {"screens", QJsonArray{QJsonObject{{"id", "home"}, {"type", "DeviceGroup"}, {"screen", "fixed"},
-                                           {"controller", "plc"}, {"children", rooms}}}},
-    };
+    return bench::oneScreenHouse("Benchmark house", rooms);
 }
 
 QByteArray g_document;
 
-void writeCatalogue()
-{
-    g_document = QJsonDocument(generatedHouse()).toJson(QJsonDocument::Compact);
-    QFile house(QDir(g_dir->path()).filePath("house.json"));
-    house.open(QIODevice::WriteOnly);
-    house.write(g_document);
-    QFile catalogue(QDir(g_dir->path()).filePath("catalogue.json"));
-    catalogue.open(QIODevice::WriteOnly);
-    catalogue.write(QJsonDocument(QJsonObject{{"configurations", QJsonArray{QJsonObject{
-                                      {"id", kConfig}, {"label", "Bench"}, {"house", "house.json"}}}}})
-                        .toJson());
-}
+void writeCatalogue() { g_document = bench::writeCatalogue(g_dir->path(), kConfig, "Bench", generatedHouse()); }
 
 demo::DemoOptions options()
 {

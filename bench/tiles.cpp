@@ -5,6 +5,7 @@
 // intervals, offscreen with the software renderer).
 //
 //     QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software build/bench/bench/bench_tiles
+#include "bench_house.h"
 #include "buttons/device_button.h"
 #include "buttons/device_button_layout.h"
 #include "demo_host/demo_host_core.h"
@@ -58,51 +59,22 @@ QJsonObject generatedHouse()
 {
     QJsonArray devices;
     for (int n = 0; n < kButtons; ++n) {
-        QJsonObject d{{"id", QStringLiteral("d%1").arg(n)},
-                      {"name", QStringLiteral("Device %1").arg(n)},
-                      {"icon", QString::fromLatin1(kIcons[n % 6])}};
+        const QString id = QStringLiteral("d%1").arg(n);
+        const QString name = QStringLiteral("Device %1").arg(n);
+        QJsonObject d;
         switch (n % 4) {
-        case 0: d.insert("type", "BinaryDevice"); break;
-        case 1:
-            d.insert("type", "AnalogDevice");
-            d.insert("setpoint", 21.0);
-            d.insert("value", 21.0);
-            d.insert("min", 16);
-            d.insert("max", 26);
-            d.insert("writePrecision", 0.5);
-            d.insert("unit", "°C");
-            break;
+        case 0: d = QJsonObject{{"id", id}, {"name", name}, {"type", "BinaryDevice"}}; break;
+        case 1: d = bench::setPoint(id, name); break;
         case 2:
-            d.insert("type", "AnalogDevice");
-            d.insert("readOnly", true);
+            d = bench::reading(id, name, "%");
             d.insert("value", 40.0 + n % 20);
-            d.insert("unit", "%");
             break;
-        case 3:
-            d.insert("type", "BinaryDevice");
-            d.insert("readOnly", true);
-            break;
+        case 3: d = QJsonObject{{"id", id}, {"name", name}, {"type", "BinaryDevice"}, {"readOnly", true}}; break;
         }
+        d.insert("icon", QString::fromLatin1(kIcons[n % 6]));
         devices.append(d);
     }
-    return QJsonObject{
-        {"name", "Tile benchmark house"},
-        {"controllers", QJsonArray{QJsonObject{{"id", "plc"}, {"name", "PLC"}}}},
-        {"screens", QJsonArray{QJsonObject{{"id", "home"}, {"type", "DeviceGroup"}, {"screen", "fixed"},
-                                           {"controller", "plc"}, {"children", devices}}}},
-    };
-}
-
-void writeCatalogue(const QString &dir)
-{
-    QFile house(QDir(dir).filePath("house.json"));
-    house.open(QIODevice::WriteOnly);
-    house.write(QJsonDocument(generatedHouse()).toJson(QJsonDocument::Compact));
-    QFile catalogue(QDir(dir).filePath("catalogue.json"));
-    catalogue.open(QIODevice::WriteOnly);
-    catalogue.write(QJsonDocument(QJsonObject{{"configurations", QJsonArray{QJsonObject{
-                                      {"id", kConfig}, {"label", "Tiles"}, {"house", "house.json"}}}}})
-                        .toJson());
+    return bench::oneScreenHouse("Tile benchmark house", devices);
 }
 
 // Sits between the user interface and the embedded host and counts the calls
@@ -258,7 +230,7 @@ int main(int argc, char *argv[])
     Fonts::load();
 
     QTemporaryDir dir;
-    writeCatalogue(dir.path());
+    bench::writeCatalogue(dir.path(), kConfig, "Tiles", generatedHouse());
     demo::DemoOptions options;
     options.dataDir = QDir(dir.path()).filePath("data");
     options.catalogue = QDir(dir.path()).filePath("catalogue.json");
