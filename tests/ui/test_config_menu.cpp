@@ -2,6 +2,7 @@
 // calls against the fake host (and what Cancel, back and a failing call do),
 // and the menu and its dialogs on screen (screenshots saved next to this program).
 #include "fake_host.h"
+#include "menu_dialog_driver.h"
 #include "menu/config_menu.h"
 #include "menu/menu_dialog.h"
 #include "model/app_brand.h"
@@ -72,17 +73,6 @@ ApplicationWindow {
 }
 )";
 
-// Repeater-made items are found through the item tree, not as QObject children.
-QQuickItem *itemIn(QQuickItem *root, const QString &name)
-{
-    if (!root) return nullptr;
-    if (root->objectName() == name) return root;
-    for (QQuickItem *child : root->childItems())
-        if (QQuickItem *found = itemIn(child, name)) return found;
-    return nullptr;
-}
-
-QString shotPath(const QString &name) { return QCoreApplication::applicationDirPath() + u'/' + name; }
 
 QStringList idsOf(const QList<ConfigMenu::Entry> &entries)
 {
@@ -101,31 +91,11 @@ class TestConfigMenu : public QObject {
 
     QQuickWindow *openWindow()
     {
-        QQmlComponent component(engine.get());
-        component.setData(kWindow, QUrl(u"qrc:/test/Window.qml"_s));
-        window.reset(qobject_cast<QQuickWindow *>(component.create()));
-        if (!window) qWarning() << component.errorString();
-        else QTest::qWaitForWindowExposed(window.get());
+        window = view::makeWindow(*engine, kWindow);
         return window.get();
     }
     QQuickItem *page() { return window->findChild<QQuickItem *>(u"page"_s); }
 
-    // The one dialog open now.
-    MenuDialog *dialog()
-    {
-        if (!QTest::qWaitFor([] { return MenuDialog::openDialogs().size() == 1; }, 2000)) return nullptr;
-        MenuDialog *d = MenuDialog::openDialogs().constFirst();
-        QTest::qWaitFor([d] { return d->view() && d->view()->property("opened").toBool(); }, 2000);
-        return d;
-    }
-    // Presses a dialog button the way a user does.
-    void press(MenuDialog *d, const QString &id)
-    {
-        auto *button = itemIn(qvariant_cast<QQuickItem *>(d->view()->property("footer")), u"dialogButton_"_s + id);
-        QVERIFY2(button, qPrintable(id));
-        QTest::mouseClick(window.get(), Qt::LeftButton, {},
-                          button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
-    }
 
 private slots:
     void initTestCase() { Fonts::load(); }
@@ -139,8 +109,7 @@ private slots:
         ConfigTheme::initLauncher();
         host = std::make_unique<FakeHost>();
         MC::init(host->uiChannel());
-        engine = std::make_unique<QQmlEngine>();
-        engine->addImportPath(u"qrc:/"_s);
+        engine = view::makeEngine();
         launchersOpened.clear();
         ConfigMenu::openFreshLauncher = [this](QQuickItem *context) { launchersOpened.append(context); };
     }
@@ -229,7 +198,7 @@ private slots:
         QVERIFY(openWindow());
         host->hold(u"config::setLabel"_s);
         auto task = ConfigMenu::rename(page(), u"C-1234-5678-ABCD"_s, label);
-        MenuDialog *d = dialog();
+        MenuDialog *d = view::waitForDialog();
         QVERIFY(d);
         QCOMPARE(d->title(), u"C-1234-5678-ABCD"_s);
         QCOMPARE(d->fieldText(), label.isNull() ? u""_s : label);
@@ -244,7 +213,7 @@ private slots:
             for (const QChar c : typed) QTest::keyClick(window.get(), c.toLatin1());
             QCOMPARE(d->fieldText(), typed);
         }
-        press(d, u"ok"_s);
+        QVERIFY(view::pressDialogButton(window.get(), d, u"ok"_s));
         QVERIFY(host->waitForCall(u"config::setLabel"_s));
         QCOMPARE(host->calls().constLast().args, QStringList({u"C-1234-5678-ABCD"_s, sent}));
         // The reply is awaited before the dialog closes and the launcher is replaced.
@@ -277,13 +246,13 @@ private slots:
         QCoro::Task<void> task = action == u"rename"_s ? ConfigMenu::rename(page(), u"C-1"_s, u"x"_s)
                                  : action == u"delete"_s ? ConfigMenu::remove(page(), u"C-1"_s, u"x"_s)
                                                          : ConfigMenu::connectionSettings(page(), u"C-1"_s);
-        MenuDialog *d = dialog();
+        MenuDialog *d = view::waitForDialog();
         QVERIFY(d);
         QCOMPARE(d->buttonIds().constFirst(), u"cancel"_s);
         if (back)
             QTest::keyClick(window.get(), Qt::Key_Escape);
         else
-            press(d, u"cancel"_s);
+            QVERIFY(view::pressDialogButton(window.get(), d, u"cancel"_s));
         waitTask(std::move(task));
         QVERIFY(MenuDialog::openDialogs().isEmpty());
         QVERIFY(host->calls().isEmpty());
@@ -296,11 +265,11 @@ private slots:
         host->hold(u"config::setInitialized"_s);
         host->hold(u"pollers::clearDisabledDevices"_s);
         auto task = ConfigMenu::connectionSettings(page(), u"C-1234-5678-ABCD"_s);
-        MenuDialog *d = dialog();
+        MenuDialog *d = view::waitForDialog();
         QVERIFY(d);
         QCOMPARE(d->message(), u"Change connection settings?"_s);
         QCOMPARE(d->buttonTexts(), QStringList({u"CANCEL"_s, u"CHANGE"_s}));
-        press(d, u"change"_s);
+        QVERIFY(view::pressDialogButton(window.get(), d, u"change"_s));
         // Each reply is awaited before the next call.
         QVERIFY(host->waitForCall(u"config::setInitialized"_s));
         QTest::qWait(50);
@@ -327,16 +296,16 @@ private slots:
         QVERIFY(openWindow());
         host->replyError(u"pollers::clearDisabledDevices"_s, u"controller unreachable"_s);
         auto task = ConfigMenu::connectionSettings(page(), u"C-1"_s);
-        MenuDialog *d = dialog();
+        MenuDialog *d = view::waitForDialog();
         QVERIFY(d);
-        press(d, u"change"_s);
+        QVERIFY(view::pressDialogButton(window.get(), d, u"change"_s));
         QVERIFY(host->waitForLog(u"error"_s, u"controller unreachable"_s));
         QCOMPARE(host->methods(), QStringList({u"config::setInitialized"_s, u"pollers::clearDisabledDevices"_s}));
         QVERIFY(d->isOpen());
         QVERIFY(launchersOpened.isEmpty());
 
         host->reply(u"pollers::clearDisabledDevices"_s, QString());
-        press(d, u"change"_s);
+        QVERIFY(view::pressDialogButton(window.get(), d, u"change"_s));
         waitTask(std::move(task));
         QCOMPARE(host->count(u"config::setLastConfigId"_s), 1);
         QCOMPARE(launchersOpened.size(), 1);
@@ -356,12 +325,12 @@ private slots:
         QFETCH(QString, question);
         QVERIFY(openWindow());
         auto task = ConfigMenu::remove(page(), u"C-1234-5678-ABCD"_s, label);
-        MenuDialog *d = dialog();
+        MenuDialog *d = view::waitForDialog();
         QVERIFY(d);
         QCOMPARE(d->title(), u"C-1234-5678-ABCD"_s);
         QCOMPARE(d->message(), question);
         QCOMPARE(d->buttonTexts(), QStringList({u"CANCEL"_s, u"OK"_s}));
-        press(d, u"ok"_s);
+        QVERIFY(view::pressDialogButton(window.get(), d, u"ok"_s));
         waitTask(std::move(task));
         QCOMPARE(host->methods(), QStringList({u"config::remove"_s}));
         QCOMPARE(host->calls().constFirst().args, QStringList({u"C-1234-5678-ABCD"_s}));
@@ -425,7 +394,7 @@ private slots:
             QVERIFY(view->property("height").toReal() <= window->height());
         }
         const QString tag = QString::fromLatin1(QTest::currentDataTag());
-        QVERIFY(window->grabWindow().save(shotPath(u"menu_dialog_message_"_s + tag + u".png"_s)));
+        QVERIFY(window->grabWindow().save(view::shotPath(u"menu_dialog_message_"_s + tag + u".png"_s)));
         dialog.close();
     }
 
@@ -459,10 +428,10 @@ private slots:
         QVERIFY2(menuEnd.x() <= window->width(), qPrintable(QString::number(menuEnd.x())));
         QVERIFY(menu->property("x").toReal() < 0);
         QTest::qWait(300);
-        QVERIFY(window->grabWindow().save(shotPath(u"config_menu_"_s + tag + u".png"_s)));
+        QVERIFY(window->grabWindow().save(view::shotPath(u"config_menu_"_s + tag + u".png"_s)));
         QList<QQuickItem *> rows;
         for (const QString &id : {u"rename"_s, u"copyId"_s, u"connectionSettings"_s, u"delete"_s})
-            if (auto *row = itemIn(qvariant_cast<QQuickItem *>(menu->property("contentItem")), u"configMenu_"_s + id))
+            if (auto *row = view::findItem(qvariant_cast<QQuickItem *>(menu->property("contentItem")), u"configMenu_"_s + id))
                 rows.append(row);
         QCOMPARE(rows.size(), entries);
         for (QQuickItem *row : rows) QCOMPARE(row->height(), 48.0);
@@ -470,18 +439,18 @@ private slots:
         // Choosing an entry closes the menu and starts the action.
         QTest::mouseClick(window.get(), Qt::LeftButton, {},
                           rows.at(brand == u"QUENLOR"_s ? 2 : 3)->mapToScene(QPointF(40, 24)).toPoint());
-        MenuDialog *d = dialog();
+        MenuDialog *d = view::waitForDialog();
         QVERIFY(d);
         QTRY_VERIFY(!menu->property("visible").toBool());
         QCOMPARE(d->message(), u"Remove the configuration Living room?"_s);
         QTest::qWait(300);
-        QVERIFY(window->grabWindow().save(shotPath(u"config_menu_delete_"_s + tag + u".png"_s)));
-        press(d, u"cancel"_s);
+        QVERIFY(window->grabWindow().save(view::shotPath(u"config_menu_delete_"_s + tag + u".png"_s)));
+        QVERIFY(view::pressDialogButton(window.get(), d, u"cancel"_s));
         QTRY_VERIFY(MenuDialog::openDialogs().isEmpty());
 
         // The rename dialog with its field.
         runDetached(ConfigMenu::rename(page(), u"C-1234-5678-ABCD"_s, u"Living room"_s));
-        d = dialog();
+        d = view::waitForDialog();
         QVERIFY(d);
         auto *field = d->view()->findChild<QQuickItem *>(u"dialogField"_s);
         field->forceActiveFocus();
@@ -490,8 +459,8 @@ private slots:
         QCOMPARE(underline->height(), 1.0);
         QCOMPARE(underline->property("color").value<QColor>(), ConfigTheme::isLight() ? QColor(Qt::black) : QColor(Qt::white));
         QTest::qWait(300);
-        QVERIFY(window->grabWindow().save(shotPath(u"config_menu_rename_"_s + tag + u".png"_s)));
-        press(d, u"cancel"_s);
+        QVERIFY(window->grabWindow().save(view::shotPath(u"config_menu_rename_"_s + tag + u".png"_s)));
+        QVERIFY(view::pressDialogButton(window.get(), d, u"cancel"_s));
         QTRY_VERIFY(MenuDialog::openDialogs().isEmpty());
         QVERIFY(host->calls().isEmpty());
     }

@@ -3,6 +3,7 @@
 // the texts values travel as, enumerations and bit fields (bits above 63),
 // text and time devices, the multi-analog dialog and the pre-caching of a
 // group. Dialogs open offscreen; screenshots go next to the test program.
+#include "qml_view.h"
 #include "buttons/analog_value.h"
 #include "buttons/buttons.h"
 #include "buttons/device_dialog_states.h"
@@ -38,14 +39,7 @@ namespace {
 
 QString screenshotPath(const QString &name) { return QCoreApplication::applicationDirPath() + u'/' + name; }
 
-QQuickItem *findItem(QQuickItem *root, const QString &name)
-{
-    if (!root) return nullptr;
-    if (root->objectName() == name) return root;
-    for (auto *child : root->childItems())
-        if (auto *found = findItem(child, name)) return found;
-    return nullptr;
-}
+using view::findItem;
 
 } // namespace
 
@@ -129,8 +123,7 @@ private slots:
             reached << u"recheck"_s;
             co_return;
         };
-        engine = std::make_unique<QQmlEngine>();
-        engine->addImportPath(u"qrc:/"_s);
+        engine = view::makeEngine();
         QQmlComponent component(engine.get());
         component.setData("import QtQuick\nimport QtQuick.Controls\nimport Veltrano\n"
                           "ApplicationWindow { width: 400; height: 640; visible: true\n"

@@ -1,6 +1,7 @@
 // The main screen, a floating screen and the drawer on the real demo host
 // core in this process, rendered offscreen. Screenshots are saved next to
 // this program (main_screen_dark.png, ...) for a look.
+#include "qml_view.h"
 #include "demo_host/demo_host_core.h"
 #include "host/inprocess_transport.h"
 #include "host/method_channel.h"
@@ -87,14 +88,7 @@ QList<QQuickItem *> itemsCalled(QQuickItem *root, const QString &name)
     return found;
 }
 
-QQuickItem *findItem(QQuickItem *root, const QString &name)
-{
-    for (QQuickItem *child : root->childItems()) {
-        if (child->objectName() == name) return child;
-        if (QQuickItem *found = findItem(child, name)) return found;
-    }
-    return nullptr;
-}
+using view::findItem;
 } // namespace
 
 class TestMainScreenView : public QObject {
@@ -138,8 +132,7 @@ class TestMainScreenView : public QObject {
 
     void openWindow()
     {
-        engine = std::make_unique<QQmlEngine>();
-        engine->addImportPath(QStringLiteral("qrc:/"));
+        engine = view::makeEngine();
         QQmlComponent component(engine.get());
         component.setData(kWindow, QUrl(u"qrc:/test/Window.qml"_s));
         window.reset(qobject_cast<QQuickWindow *>(component.create()));

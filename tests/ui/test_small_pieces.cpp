@@ -3,6 +3,7 @@
 // the scrollbar, the size reporter, the upper-case formatter, resource icons,
 // the scale-to-fit box, the check-box row and the button styles. Screenshots
 // go next to the test program.
+#include "qml_view.h"
 #include "buttons/buttons.h"
 #include "fake_host.h"
 #include "model/config_theme.h"
@@ -42,17 +43,9 @@ const QString kSquare = QString::fromUtf8("<svg xmlns='http://www.w3.org/2000/sv
 
 QString screenshotPath(const QString &name) { return QCoreApplication::applicationDirPath() + u'/' + name; }
 
-// An item by object name anywhere in the item tree (popups and repeated items included).
-QQuickItem *findItem(QQuickItem *root, const QString &name)
-{
-    if (!root) return nullptr;
-    if (root->objectName() == name) return root;
-    for (auto *child : root->childItems())
-        if (auto *found = findItem(child, name)) return found;
-    return nullptr;
-}
+using view::findItem;
 
-QPointF centreOf(QQuickItem *item) { return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)); }
+using view::centreOf;
 
 bool near(const QColor &a, const QColor &b, int tolerance = 3)
 {

@@ -2,6 +2,7 @@
 // kept half of the 12-hour dial, minutes), the header's modes and texts, how
 // each button closes it, the hand's animation, and the dialog in portrait and
 // landscape (screenshots next to the test program).
+#include "qml_view.h"
 #include "fake_host.h"
 #include "model/config_theme.h"
 #include "ui/navigator.h"
@@ -28,14 +29,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QQuickItem *findItem(QQuickItem *root, const QString &name)
-{
-    if (!root) return nullptr;
-    if (root->objectName() == name) return root;
-    for (auto *child : root->childItems())
-        if (auto *found = findItem(child, name)) return found;
-    return nullptr;
-}
+using view::findItem;
 
 // A point at `clock` o'clock (0 to 12, fractions allowed), `distance` from the centre.
 QPointF at(double clock, double distance)
@@ -95,8 +89,7 @@ private slots:
         Translation::systemTranslations.clear();
         ConfigTheme::resetForTest();
         ConfigTheme::baseTheme = u"LIGHT"_s;
-        engine = std::make_unique<QQmlEngine>();
-        engine->addImportPath(u"qrc:/"_s);
+        engine = view::makeEngine();
     }
     void cleanup()
     {

@@ -3,6 +3,7 @@
 // against the fake host (which checks run, titles, texts, buttons, what each
 // button does, a failing check). Screenshots are saved next to this program.
 #include "fake_host.h"
+#include "menu_dialog_driver.h"
 #include "menu/menu_dialog.h"
 #include "model/app_brand.h"
 #include "model/config_theme.h"
@@ -61,17 +62,6 @@ const QString kStable = u"{\"id\": 240, \"name\": \"2.4.0\", \"info\": \"Faster 
 
 QString status(const QString &stable) { return uR"({"success": true, "message": "ok", "stable": )"_s + stable + u"}"_s; }
 
-// Repeater-made items are found through the item tree, not as QObject children.
-QQuickItem *itemIn(QQuickItem *root, const QString &name)
-{
-    if (!root) return nullptr;
-    if (root->objectName() == name) return root;
-    for (QQuickItem *child : root->childItems())
-        if (QQuickItem *found = itemIn(child, name)) return found;
-    return nullptr;
-}
-
-QString shotPath(const QString &name) { return QCoreApplication::applicationDirPath() + u'/' + name; }
 } // namespace
 
 class TestUpdater : public QObject {
@@ -83,28 +73,10 @@ class TestUpdater : public QObject {
 
     QQuickWindow *openWindow()
     {
-        QQmlComponent component(engine.get());
-        component.setData(kWindow, QUrl(u"qrc:/test/Window.qml"_s));
-        window.reset(qobject_cast<QQuickWindow *>(component.create()));
-        if (!window) qWarning() << component.errorString();
-        else QTest::qWaitForWindowExposed(window.get());
+        window = view::makeWindow(*engine, kWindow);
         return window.get();
     }
     QQuickItem *page() { return window->findChild<QQuickItem *>(u"page"_s); }
-    MenuDialog *dialog()
-    {
-        if (!QTest::qWaitFor([] { return MenuDialog::openDialogs().size() == 1; }, 2000)) return nullptr;
-        MenuDialog *d = MenuDialog::openDialogs().constFirst();
-        QTest::qWaitFor([d] { return d->view() && d->view()->property("opened").toBool(); }, 2000);
-        return d;
-    }
-    void press(MenuDialog *d, const QString &id)
-    {
-        auto *button = itemIn(qvariant_cast<QQuickItem *>(d->view()->property("footer")), u"dialogButton_"_s + id);
-        QVERIFY2(button, qPrintable(id));
-        QTest::mouseClick(window.get(), Qt::LeftButton, {},
-                          button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
-    }
 
 private slots:
     void initTestCase() { Fonts::load(); }
@@ -119,8 +91,7 @@ private slots:
         Updater::resetForTest();
         host = std::make_unique<FakeHost>();
         MC::init(host->uiChannel());
-        engine = std::make_unique<QQmlEngine>();
-        engine->addImportPath(u"qrc:/"_s);
+        engine = view::makeEngine();
         launcherOpened = 0;
         Updater::openLauncher = [this] { ++launcherOpened; };
     }
@@ -281,7 +252,7 @@ private slots:
         host->hold(u"gc::stableUpdate"_s);
         host->reply(u"config::downloadUpdate"_s, downloadUpdate);
         auto task = Updater::showCheckForUpdatesDialog(page(), launcherOnly);
-        MenuDialog *d = dialog();
+        MenuDialog *d = view::waitForDialog();
         QVERIFY(d);
         // While it checks: the title and a progress bar.
         QCOMPARE(d->title(), u"Checking for updates"_s);
@@ -298,8 +269,8 @@ private slots:
         QCOMPARE(d->message(), message);
         QCOMPARE(d->buttonTexts(), buttons);
         QTest::qWait(300);
-        window->grabWindow().save(shotPath(u"update_check_"_s + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_').remove(u',') + u".png"_s));
-        press(d, d->buttonIds().constFirst());
+        window->grabWindow().save(view::shotPath(u"update_check_"_s + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_').remove(u',') + u".png"_s));
+        QVERIFY(view::pressDialogButton(window.get(), d, d->buttonIds().constFirst()));
         waitTask(std::move(task));
         QVERIFY(MenuDialog::openDialogs().isEmpty());
         // "Update now" opens the launcher, which applies the stored update.
@@ -327,10 +298,10 @@ private slots:
         host->reply(u"config::downloadUpdate"_s, u"true"_s);
         host->reply(u"gc::openUrl"_s, u"true"_s);
         auto task = Updater::showCheckForUpdatesDialog(page(), false);
-        MenuDialog *d = dialog();
+        MenuDialog *d = view::waitForDialog();
         QVERIFY(d);
         QTRY_VERIFY(!d->busy());
-        this->press(d, press);
+        QVERIFY(view::pressDialogButton(window.get(), d, press));
         waitTask(std::move(task));
         QVERIFY(MenuDialog::openDialogs().isEmpty());
         QCOMPARE(launcherOpened, 0);
@@ -356,7 +327,7 @@ private slots:
         host->reply(u"gc::stableUpdate"_s, u"false"_s);
         host->replyError(failing, u"no network"_s);
         auto task = Updater::showCheckForUpdatesDialog(page(), false);
-        MenuDialog *d = dialog();
+        MenuDialog *d = view::waitForDialog();
         QVERIFY(d);
         QVERIFY(host->waitForLog(u"error"_s, u"no network"_s));
         QCOMPARE(d->title(), u"Checking for updates"_s);
@@ -381,14 +352,14 @@ private slots:
         QFETCH(int, launcher);
         QVERIFY(openWindow());
         auto task = Updater::showUpdateAvailableDialog();
-        MenuDialog *d = dialog();
+        MenuDialog *d = view::waitForDialog();
         QVERIFY(d);
         QCOMPARE(d->title(), u"Update available"_s);
         QCOMPARE(d->message(), u"An update of your configuration is ready"_s);
         QCOMPARE(d->buttonTexts(), QStringList({u"LATER"_s, u"UPDATE NOW"_s}));
         QTest::qWait(300);
-        window->grabWindow().save(shotPath(u"update_offer.png"_s));
-        this->press(d, press);
+        window->grabWindow().save(view::shotPath(u"update_offer.png"_s));
+        QVERIFY(view::pressDialogButton(window.get(), d, press));
         waitTask(std::move(task));
         QCOMPARE(launcherOpened, launcher);
         QVERIFY(host->calls().isEmpty());

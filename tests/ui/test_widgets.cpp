@@ -53,10 +53,7 @@ private:
 private slots:
     void init()
     {
-        host = std::make_unique<ItemHost>();
-        MC::init(host->uiChannel());
-        Listeners::resetForTest();
-        GC::isDebug = false;
+        host = ItemHost::start();
         GC::setDesktopOverride(false);
     }
 

@@ -6,6 +6,9 @@
 
 #include "host/inprocess_transport.h"
 #include "host/method_channel.h"
+#include "model/gc.h"
+#include "model/listeners.h"
+#include "utils/mc.h"
 
 #include <QHash>
 #include <QList>
@@ -28,6 +31,16 @@ public:
         m_ui = std::make_unique<host::MethodChannel>(std::move(a));
         m_host = std::make_unique<host::MethodChannel>(std::move(b));
         m_host->setHandler([this](host::codec::MethodCall &&call, host::Responder r) { handle(std::move(call), r); });
+    }
+
+    // A host the bridge talks to from now on, with listeners and debug mode afresh.
+    [[nodiscard]] static std::unique_ptr<ItemHost> start()
+    {
+        auto host = std::make_unique<ItemHost>();
+        MC::init(host->uiChannel());
+        Listeners::resetForTest();
+        GC::isDebug = false;
+        return host;
     }
 
     [[nodiscard]] host::MethodChannel *uiChannel() const { return m_ui.get(); }
