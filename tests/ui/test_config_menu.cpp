@@ -398,6 +398,46 @@ private slots:
         dialog.close();
     }
 
+    // Buttons sit side by side while they fit, else one under another; never
+    // past the dialog's edges.
+    void buttonsStayInsideTheDialog_data()
+    {
+        QTest::addColumn<QString>("confirm");
+        QTest::addColumn<bool>("stacked");
+        QTest::newRow("short") << u"OK"_s << false;
+        QTest::newRow("long") << u"DOWNLOAD VELTRANO APP 2.4.0"_s << true;
+    }
+    void buttonsStayInsideTheDialog()
+    {
+        QFETCH(QString, confirm);
+        QFETCH(bool, stacked);
+        QVERIFY(openWindow());
+        MenuDialog dialog;
+        dialog.setTitle(u"Update available"_s);
+        dialog.setMessage(u"Veltrano App: Update available"_s);
+        dialog.setButtons({{u"later"_s, u"LATER"_s}, {u"ok"_s, confirm}});
+        QVERIFY(dialog.open(page()));
+        QTRY_VERIFY(dialog.view()->property("opened").toBool());
+        QTest::qWait(300);
+        QVERIFY(window->grabWindow().save(view::shotPath(u"menu_dialog_buttons_"_s + QString::fromLatin1(QTest::currentDataTag()) + u".png"_s)));
+        auto *background = qvariant_cast<QQuickItem *>(dialog.view()->property("background"));
+        QVERIFY(background);
+        const QRectF box = background->mapRectToScene(QRectF(0, 0, background->width(), background->height()));
+        auto *footer = qvariant_cast<QQuickItem *>(dialog.view()->property("footer"));
+        QQuickItem *later = view::findItem(footer, u"dialogButton_later"_s);
+        QQuickItem *ok = view::findItem(footer, u"dialogButton_ok"_s);
+        QVERIFY(later && ok);
+        for (QQuickItem *button : {later, ok}) {
+            const QRectF r = button->mapRectToScene(QRectF(0, 0, button->width(), button->height()));
+            QVERIFY2(box.contains(r), qPrintable(button->objectName() + u' ' + QString::number(r.left()) + u' ' + QString::number(r.right()) + u" in "_s + QString::number(box.left()) + u' ' + QString::number(box.right())));
+        }
+        const double laterY = later->mapToScene(QPointF()).y();
+        const double okY = ok->mapToScene(QPointF()).y();
+        if (stacked) QVERIFY(okY > laterY);
+        else QCOMPARE(okY, laterY);
+        dialog.close();
+    }
+
     void onScreen_data()
     {
         QTest::addColumn<QString>("brand");

@@ -103,24 +103,47 @@ Dialog {
     }
 
     footer: Item {
-        implicitWidth: buttonRow.implicitWidth + 16
-        implicitHeight: buttonRow.children.length > 1 ? buttonRow.implicitHeight + 16 : 0
+        // The buttons side by side when they fit the dialog, else one under another.
+        // Read from the grid's children: they change when the buttons do.
+        readonly property real rowWidth: {
+            let width = 16;
+            let count = 0;
+            const children = buttonRow.children;
+            for (let i = 0; i < children.length; ++i) {
+                const child = children[i];
+                if (!child.objectName.startsWith("dialogButton_")) continue;
+                width += child.implicitWidth;
+                ++count;
+            }
+            return width + Math.max(0, count - 1) * 8;
+        }
+        readonly property bool stacked: rowWidth > dialog.width
 
-        Row {
+        implicitWidth: rowWidth
+        implicitHeight: buttonRepeater.count > 0 ? buttonRow.implicitHeight + 16 : 0
+
+        Grid {
             id: buttonRow
 
+            objectName: "dialogButtons"
             anchors.right: parent.right
             anchors.rightMargin: 8
             anchors.verticalCenter: parent.verticalCenter
+            columns: parent.stacked ? 1 : Math.max(1, buttonRepeater.count)
             spacing: 8
+            horizontalItemAlignment: Grid.AlignRight
 
             Repeater {
+                id: buttonRepeater
+
                 model: dialog.controller.buttons
 
                 DialogButton {
                     required property var modelData
 
                     objectName: "dialogButton_" + modelData.id
+                    // Never wider than the dialog: a longer text is cut short.
+                    width: Math.min(implicitWidth, dialog.width - 16)
                     text: modelData.text
                     onClicked: dialog.controller.choose(modelData.id)
                 }
