@@ -23,7 +23,6 @@
 #include <QQmlEngine>
 #include <QQmlExtensionPlugin>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QtTest>
 
@@ -739,11 +738,5 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
-{
-    QGuiApplication app(argc, argv);
-    QQuickStyle::setStyle(u"Material"_s);
-    TestDeviceActions test;
-    return QTest::qExec(&test, argc, argv);
-}
+QTEST_MAIN(TestDeviceActions)
 #include "test_device_actions.moc"

@@ -24,7 +24,6 @@
 #include <QQmlEngine>
 #include <QQmlExtensionPlugin>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -826,11 +825,5 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
-{
-    QGuiApplication app(argc, argv);
-    QQuickStyle::setStyle(u"Material"_s);
-    TestSmallPieces test;
-    return QTest::qExec(&test, argc, argv);
-}
+QTEST_MAIN(TestSmallPieces)
 #include "test_small_pieces.moc"

@@ -8,7 +8,6 @@
 #include <QQmlEngine>
 #include <QQmlExtensionPlugin>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QtTest>
 
@@ -181,11 +180,5 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
-{
-    QGuiApplication app(argc, argv);
-    QQuickStyle::setStyle(u"Material"_s);
-    TestSpannableGridView test;
-    return QTest::qExec(&test, argc, argv);
-}
+QTEST_MAIN(TestSpannableGridView)
 #include "test_spannable_grid_view.moc"

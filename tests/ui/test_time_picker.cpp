@@ -16,7 +16,6 @@
 #include <QQmlEngine>
 #include <QQmlExtensionPlugin>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QtTest>
 
@@ -312,11 +311,5 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
-{
-    QGuiApplication app(argc, argv);
-    QQuickStyle::setStyle(u"Material"_s);
-    TestTimePicker test;
-    return QTest::qExec(&test, argc, argv);
-}
+QTEST_MAIN(TestTimePicker)
 #include "test_time_picker.moc"

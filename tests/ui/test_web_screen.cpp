@@ -14,7 +14,6 @@
 #include <QQmlEngine>
 #include <QQmlExtensionPlugin>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -250,7 +249,6 @@ int main(int argc, char *argv[])
 {
     WebScreen::initializeWebEngine();
     QGuiApplication app(argc, argv);
-    QQuickStyle::setStyle(u"Material"_s);
     TestWebScreen test;
     return QTest::qExec(&test, argc, argv);
 }
