@@ -110,8 +110,8 @@ private slots:
     {
         QTest::addColumn<QString>("brand");
         QTest::addColumn<QString>("page");
-        for (const QString brand : {u"VELTRANO"_s, u"QUENLOR"_s, u"DRAVO"_s})
-            for (const QString page : {u"home"_s, u"configList"_s, u"getConfigId"_s, u"controllerSettings"_s, u"eula"_s,
+        for (const QString &brand : {u"VELTRANO"_s, u"QUENLOR"_s, u"DRAVO"_s})
+            for (const QString &page : {u"home"_s, u"configList"_s, u"getConfigId"_s, u"controllerSettings"_s, u"eula"_s,
                                        u"notificationSettings"_s, u"loginOrRegister"_s, u"login"_s, u"register"_s})
                 QTest::newRow(qPrintable(brand + u' ' + page)) << brand << page;
     }

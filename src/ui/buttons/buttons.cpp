@@ -98,54 +98,6 @@ DeviceActionTargets &Buttons::targets()
 
 void Buttons::resetTargets() { targets() = defaultTargets(); }
 
-namespace {
-
-// The navigator that an object is or holds (a page's Screen, the state of a
-// fixed or floating screen), if its view is `view`.
-Navigator *navigatorIn(QObject *object, const QQuickItem *view)
-{
-    Navigator *n = qobject_cast<Navigator *>(object);
-    if (!n) {
-        Screen *screen = qobject_cast<Screen *>(object);
-        if (auto *fixed = qobject_cast<FixedScreenState *>(object)) screen = fixed->screen();
-        if (auto *floating = qobject_cast<FloatingScreenState *>(object)) screen = floating->screen();
-        n = screen ? screen->navigator() : nullptr;
-    }
-    return n && n->view() == view ? n : nullptr;
-}
-
-Navigator *navigatorHeldBy(QQuickItem *holder, const QQuickItem *view)
-{
-    const QMetaObject *meta = holder->metaObject();
-    for (int i = QQuickItem::staticMetaObject.propertyCount(); i < meta->propertyCount(); ++i) {
-        const QMetaProperty property = meta->property(i);
-        if (!(property.metaType().flags() & QMetaType::PointerToQObject)) continue;
-        if (Navigator *n = navigatorIn(property.read(holder).value<QObject *>(), view)) return n;
-    }
-    for (QObject *child : holder->children())
-        if (Navigator *n = navigatorIn(child, view)) return n;
-    return nullptr;
-}
-
-} // namespace
-
-Navigator *Buttons::navigatorOf(QQuickItem *context)
-{
-    for (QQuickItem *item = context; item; item = item->parentItem()) {
-        if (!item->inherits("QQuickStackView")) continue;
-        if (Navigator *root = Navigator::root(); root && root->view() == item) return root;
-        // A page's navigator is held by the page around its view (its Screen,
-        // or the state object beside the view), or sits next to the view.
-        for (QQuickItem *holder = item; holder; holder = holder->parentItem())
-            if (Navigator *n = navigatorHeldBy(holder, item)) return n;
-        // A view nobody navigates gets a navigator of its own, kept as its child.
-        auto *made = new Navigator(item);
-        made->setView(item);
-        return made;
-    }
-    return Navigator::root();
-}
-
 // Tap handler
 
 namespace {
@@ -161,7 +113,7 @@ QCoro::Task<void> openGroup(QPointer<QQuickItem> context, QString item, bool nor
         popAll(Navigator::root());
         if (t.currentFixedScreen() == item) {
             Log::debug(QStringLiteral("Same fixed screen ") + item + QStringLiteral(" as current, navigating back to root"));
-            if (context) popAll(Buttons::navigatorOf(context));
+            if (context) popAll(Navigator::of(context));
         } else {
             Log::debug(QStringLiteral("Different fixed screen ") + item +
                        QStringLiteral(" as current, switching and navigating it back to root"));
@@ -175,13 +127,13 @@ QCoro::Task<void> openGroup(QPointer<QQuickItem> context, QString item, bool nor
         t.openFloatingScreen(context, item, true);
     } else {
         Log::debug(QStringLiteral("Entering group ") + item);
-        if (context) t.pushGroup(Buttons::navigatorOf(context), item);
+        if (context) t.pushGroup(Navigator::of(context), item);
     }
 }
 
 void goBack(QQuickItem *context)
 {
-    Navigator *own = context ? Buttons::navigatorOf(context) : nullptr;
+    Navigator *own = context ? Navigator::of(context) : nullptr;
     if (own && own->canPop()) own->pop();
     else if (Navigator *root = Navigator::root(); root && root->canPop()) root->pop();
 }

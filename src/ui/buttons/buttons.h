@@ -102,9 +102,6 @@ public:
     [[nodiscard]] static DeviceActionTargets &targets();
     static void resetTargets();
 
-    // The navigator of the page that holds `context`: the nearest StackView
-    // above it, else the root navigator.
-    [[nodiscard]] static Navigator *navigatorOf(QQuickItem *context);
 
 private:
     Buttons() = default;

@@ -3,20 +3,49 @@
 #include "utils/log.h"
 #include "utils/translation.h"
 
+#include <QHash>
+
 namespace {
 QPointer<Navigator> s_root;
+// Every navigator by the view it drives.
+QHash<const QQuickItem *, Navigator *> s_byView;
 const QUrl kRoutePage(QStringLiteral("qrc:/Veltrano/screens/RouteTitlePage.qml"));
 } // namespace
+
+Navigator::~Navigator()
+{
+    if (m_view && s_byView.value(m_view) == this) s_byView.remove(m_view);
+}
 
 Navigator *Navigator::root() { return s_root.data(); }
 void Navigator::makeRoot() { s_root = this; }
 
+Navigator *Navigator::of(QQuickItem *item)
+{
+    for (; item; item = item->parentItem()) {
+        if (!item->inherits("QQuickStackView")) continue;
+        if (Navigator *n = s_byView.value(item)) return n;
+        auto *made = new Navigator(item);
+        made->setView(item);
+        return made;
+    }
+    return root();
+}
+
 void Navigator::setView(QQuickItem *view)
 {
     if (m_view == view) return;
-    if (m_view) disconnect(m_view, nullptr, this, nullptr);
+    if (m_view) {
+        disconnect(m_view, nullptr, this, nullptr);
+        if (s_byView.value(m_view) == this) s_byView.remove(m_view);
+    }
     m_view = view;
     if (m_view) {
+        s_byView.insert(m_view, this);
+        // A view that goes takes its entry along (the navigator may outlive it).
+        connect(m_view, &QObject::destroyed, this, [this, gone = m_view.data()] {
+            if (s_byView.value(gone) == this) s_byView.remove(gone);
+        });
         connect(m_view, SIGNAL(depthChanged()), this, SIGNAL(depthChanged()));
         // Pages pushed by the view itself (its initial item) have no arguments.
         connect(this, &Navigator::depthChanged, this, &Navigator::syncEntries, Qt::UniqueConnection);

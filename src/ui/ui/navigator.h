@@ -23,9 +23,14 @@ class Navigator : public QObject {
     Q_PROPERTY(int depth READ depth NOTIFY depthChanged)
 public:
     using QObject::QObject;
+    ~Navigator() override;
 
     // The window's root navigator (the one registered with setRoot).
     [[nodiscard]] static Navigator *root();
+    // The navigator of the nearest StackView at or above `item`; a view that
+    // nobody navigates gets a navigator of its own (kept as the view's child).
+    // The root navigator when no StackView is above.
+    [[nodiscard]] static Navigator *of(QQuickItem *item);
     Q_INVOKABLE void makeRoot();
 
     [[nodiscard]] QQuickItem *view() const { return m_view; }
