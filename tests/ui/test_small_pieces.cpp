@@ -8,6 +8,7 @@
 #include "fake_host.h"
 #include "model/config_theme.h"
 #include "ui/messages.h"
+#include "ui/navigator.h"
 #include "ui/resource_icon.h"
 #include "ui/svg_cache.h"
 #include "ui/svg_picture.h"
@@ -112,6 +113,35 @@ private slots:
     }
 
     // ---- the toast ----
+
+    // A page's view finds the navigator that drives its stack; a stack that
+    // nobody drives gets one of its own; outside any stack, the root's.
+    void navigatorOfAView()
+    {
+        QVERIFY(show(u"StackView { objectName: \"outer\"; anchors.fill: parent\n"
+                     u"  initialItem: Item { StackView { objectName: \"inner\"; anchors.fill: parent\n"
+                     u"    initialItem: Item { objectName: \"deep\" } } } }\n"
+                     u"Item { objectName: \"loose\" }\n"
+                     u"Navigator { objectName: \"outerNavigator\" }"_s));
+        auto *outerNavigator = window->findChild<Navigator *>(u"outerNavigator"_s);
+        QVERIFY(outerNavigator);
+        QTRY_VERIFY(item(u"deep"_s));
+        QQuickItem *outer = item(u"outer"_s);
+        QQuickItem *inner = item(u"inner"_s);
+        outerNavigator->setView(outer);
+        QCOMPARE(Navigator::of(inner->parentItem()), outerNavigator);
+        // The inner stack has no navigator yet: it gets one, then the same one again.
+        Navigator *innerNavigator = Navigator::of(item(u"deep"_s));
+        QVERIFY(innerNavigator && innerNavigator != outerNavigator);
+        QCOMPARE(innerNavigator->view(), inner);
+        QCOMPARE(Navigator::of(item(u"deep"_s)), innerNavigator);
+        // A navigator that goes takes its entry along.
+        delete innerNavigator;
+        Navigator *again = Navigator::of(item(u"deep"_s));
+        QVERIFY(again && again != outerNavigator);
+        QCOMPARE(again->view(), inner);
+        QCOMPARE(Navigator::of(item(u"loose"_s)), Navigator::root());
+    }
 
     void aNewToastReplacesTheShownOneAtOnce()
     {
