@@ -1,6 +1,7 @@
 // The launcher pages on screen: every page in the default, the Quenlor and
 // the Dravo edition (screenshots kept under the build tree in
 // launcher_screenshots/), typing into the masked inputs, pressing buttons.
+#include "qml_view.h"
 #include "menu/drawer.h"
 #include "test_launcher_fixture.h"
 #include "screens/launcher_look.h"
@@ -84,15 +85,7 @@ class TestLauncherView : public QObject {
         return image;
     }
 
-    // Searches the visual tree: a Repeater's delegates are not QObject children of the page.
-    static QQuickItem *findItem(QQuickItem *root, const QString &name)
-    {
-        if (!root) return nullptr;
-        if (root->objectName() == name) return root;
-        for (QQuickItem *child : root->childItems())
-            if (QQuickItem *found = findItem(child, name)) return found;
-        return nullptr;
-    }
+    static QQuickItem *findItem(QQuickItem *root, const QString &name) { return view::findItem(root, name); }
     QQuickItem *item(const QString &name) const { return findItem(f.page(), name); }
 
     void click(QQuickItem *target)
