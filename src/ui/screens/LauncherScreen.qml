@@ -42,24 +42,12 @@ Page {
         }
     }
 
-    // The launcher drawer; a new view each time it opens, kept while one of its dialogs is open.
-    Drawer {
+    SideDrawer {
         id: drawer
-        objectName: "drawer"
-        edge: Qt.RightEdge
-        width: DrawerMetrics.width(root.height >= root.width)
-        height: root.Overlay.overlay ? root.Overlay.overlay.height : root.height
+
         parent: root.Overlay.overlay
-        Loader {
-            anchors.fill: parent
-            active: drawer.visible || (item !== null && (item as VeltranoDrawer).busy)
-            sourceComponent: Component {
-                VeltranoDrawer {
-                    drawerType: VeltranoDrawerState.LAUNCHER
-                    onCloseRequested: drawer.close()
-                }
-            }
-        }
+        portrait: root.height >= root.width
+        drawerType: VeltranoDrawerState.LAUNCHER
     }
 
     footer: Rectangle {

@@ -127,25 +127,12 @@ Page {
         bottomInset: root.safeAreaBottom
     }
 
-    Drawer {
+    SideDrawer {
         id: drawer
-        objectName: "drawer"
-        edge: Qt.RightEdge
-        width: DrawerMetrics.width(root.portrait)
-        height: root.Overlay.overlay ? root.Overlay.overlay.height : root.height
+
         parent: root.Overlay.overlay
-        // A new drawer view each time it opens; it stays while one of its dialogs is open.
-        Loader {
-            id: drawerLoader
-            anchors.fill: parent
-            active: drawer.visible || (item !== null && (item as VeltranoDrawer).busy)
-            sourceComponent: Component {
-                VeltranoDrawer {
-                    drawerType: VeltranoDrawerState.MAIN
-                    onCloseRequested: drawer.close()
-                }
-            }
-        }
+        portrait: root.portrait
+        drawerType: VeltranoDrawerState.MAIN
     }
 
     Dialog {

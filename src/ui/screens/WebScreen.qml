@@ -123,22 +123,11 @@ Page {
         }
     }
 
-    Drawer {
+    SideDrawer {
         id: drawer
-        objectName: "drawer"
-        edge: Qt.RightEdge
-        width: DrawerMetrics.width(root.height >= root.width)
-        height: root.Overlay.overlay ? root.Overlay.overlay.height : root.height
+
         parent: root.Overlay.overlay
-        Loader {
-            anchors.fill: parent
-            active: drawer.visible || (item !== null && (item as VeltranoDrawer).busy)
-            sourceComponent: Component {
-                VeltranoDrawer {
-                    drawerType: root.launcherLook ? VeltranoDrawerState.LAUNCHER : VeltranoDrawerState.MAIN
-                    onCloseRequested: drawer.close()
-                }
-            }
-        }
+        portrait: root.height >= root.width
+        drawerType: root.launcherLook ? VeltranoDrawerState.LAUNCHER : VeltranoDrawerState.MAIN
     }
 }

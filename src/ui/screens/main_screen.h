@@ -13,8 +13,6 @@
 #include <QPointer>
 #include <QQmlEngine>
 
-#include <QTimer>
-
 #include <memory>
 #include <optional>
 
