@@ -149,6 +149,23 @@ class TestMainScreenView : public QObject {
         return Navigator::root()->currentPage();
     }
 
+    // The dark demo's main screen in an 800-wide desktop window, its first
+    // alarm dialog closed; null when the screen does not come.
+    QQuickItem *openDarkDemoOnDesktop()
+    {
+        GC::setDesktopOverride(true);
+        startHost(u"C-DEMO-VELT-R001"_s);
+        openWindow();
+        QQuickItem *page = openMainScreen();
+        if (!page) return nullptr;
+        if (QObject *alarmDialog = page->findChild<QObject *>(u"alarmDialog"_s)) {
+            QMetaObject::invokeMethod(alarmDialog, "close");
+            if (!QTest::qWaitFor([alarmDialog] { return !alarmDialog->property("visible").toBool(); }, 5000))
+                return nullptr;
+        }
+        return page;
+    }
+
     void save(const QString &name)
     {
         QTest::qWait(100);
@@ -245,13 +262,8 @@ private Q_SLOTS:
     // and the tile shows its new state.
     void tappingALightSwitchesIt()
     {
-        GC::setDesktopOverride(true);
-        startHost(u"C-DEMO-VELT-R001"_s);
-        openWindow();
-        QQuickItem *page = openMainScreen();
+        QQuickItem *page = openDarkDemoOnDesktop();
         QVERIFY(page);
-        if (QObject *alarmDialog = page->findChild<QObject *>(u"alarmDialog"_s))
-            QMetaObject::invokeMethod(alarmDialog, "close");
         const auto textOf = [](QQuickItem *tile, const QString &name) {
             QQuickItem *t = findItem(tile, name);
             return t ? t->property("text").toString() : QString();
@@ -281,15 +293,8 @@ private Q_SLOTS:
     // side by weight (1, 1, 2), "Meters" lists its devices divided by lines.
     void groupsInARowAndAsAList()
     {
-        GC::setDesktopOverride(true);
-        startHost(u"C-DEMO-VELT-R001"_s);
-        openWindow();
-        QQuickItem *page = openMainScreen();
+        QQuickItem *page = openDarkDemoOnDesktop();
         QVERIFY(page);
-        if (QObject *alarmDialog = page->findChild<QObject *>(u"alarmDialog"_s)) {
-            QMetaObject::invokeMethod(alarmDialog, "close");
-            QTRY_VERIFY(!alarmDialog->property("visible").toBool());
-        }
         switchFixedScreen(u"energy"_s, false);
         QTRY_COMPARE(MainScreen::instance()->screens()->at(MainScreen::instance()->selectedIndex())->id(), u"energy"_s);
         const auto inView = [&](QQuickItem *item) {
