@@ -220,9 +220,8 @@ private slots:
         f.state()->setHubIdText(hub);
         f.state()->continueController();
         if (selection.isNull()) {
-            QTRY_VERIFY(Toast::instance()->shown());
-            QCOMPARE(Toast::instance()->text(),
-                     u"This configuration does not allow any connection type for controller c9"_s);
+            QTRY_COMPARE(Toast::instance()->text(),
+                         u"This configuration does not allow any connection type for controller c9"_s);
             QCOMPARE(f.host->count(u"controller::setConnectionSelection"_s), 0);
             QTRY_VERIFY(!f.state()->loading());
             QCOMPARE(f.route(), LauncherScreen::kControllerSettings + u"c9"_s); // the user corrects the input

@@ -6,6 +6,7 @@
 #include "model/gc.h"
 #include "screens/launcher_screen.h"
 #include "startup.h"
+#include "toast_log.h"
 #include "ui/app_style.h"
 #include "ui/error_report.h"
 #include "ui/toast.h"
@@ -38,8 +39,9 @@ class TestStartup : public QObject {
         host->reply(u"brand::registration"_s, u"false"_s);
         host->reply(u"translations::systemLanguage"_s, u"de"_s);
         host->reply(u"translations::systemTranslations"_s, uR"({"Cancel":"Abbrechen","Menu":"Menü"})"_s);
-        // The launcher's home asks for the configurations once it is shown.
-        host->reply(u"config::list"_s, u"[]"_s);
+        // The launcher's home asks for the configurations once it is shown: an
+        // object of ID to label, as the host answers it.
+        host->reply(u"config::list"_s, u"{}"_s);
     }
 
 private slots:
@@ -62,6 +64,7 @@ private slots:
     void startsUpInOrderAndMountsTheRoot()
     {
         scriptStartup();
+        const ToastLog toasts;
         QQmlApplicationEngine engine;
         waitTask(startUp(host->uiChannel(), &engine));
         QCOMPARE(host->methods(), QStringList({u"gc::isDebug"_s, u"gc::isAppMac"_s, u"brand::name"_s,
@@ -82,17 +85,21 @@ private slots:
         QVERIFY(!GC::isStartupFinished());
         QVERIFY(host->waitForCall(u"gc::setUiStartupFinished"_s, 1, 3000));
         QVERIFY(GC::isStartupFinished());
+        QVERIFY(host->waitForCall(u"config::list"_s));
 
         // The root window carries the toast: a message of the host core shows in it.
         const auto reply = host->callUi(u"messages::show"_s, u"Filter change due"_s);
         QCOMPARE(int(reply.kind), int(host::MethodResult::Kind::Success));
+        QVERIFY(toasts.waitFor(u"Filter change due"_s));
         auto *toastText = window->findChild<QQuickItem *>(u"toastText"_s);
         QVERIFY(toastText);
         QTRY_VERIFY(toastText->isVisible());
-        QCOMPARE(toastText->property("text").toString(), u"Filter change due"_s);
+        QTRY_COMPARE(toastText->property("text").toString(), u"Filter change due"_s);
         // A home page built twice scheduled the signal twice: let the second go
         // here rather than into the next test's host.
         QTest::qWait(LauncherScreenState::kStartupDelayMs + 200);
+        // Nothing the home page read was refused: the host's message is the only toast.
+        QCOMPARE(toasts.texts(), QStringList{u"Filter change due"_s});
     }
 
     void aFailingStepStopsTheStartUp_data()
