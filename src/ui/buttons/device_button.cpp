@@ -148,7 +148,8 @@ QCoro::Task<void> DeviceButtonState::guarded(QCoro::Task<void> step, QString wha
 
 QCoro::Task<QString> DeviceButtonState::hostName()
 {
-    co_return co_await Translation::of(co_await MC::callCached(kName, m_id));
+    const QString raw = co_await MC::callCached(kName, m_id);
+    co_return co_await Translation::of(raw);
 }
 
 QCoro::Task<void> DeviceButtonState::init()
@@ -158,12 +159,18 @@ QCoro::Task<void> DeviceButtonState::init()
     const bool list = m_isList;
 
     QString name = m_fixedName;
-    if (name.isEmpty()) name = co_await Translation::of(co_await MC::callCached(kName, id));
+    if (name.isEmpty()) {
+        const QString rawName = co_await MC::callCached(kName, id);
+        name = co_await Translation::of(rawName);
+    }
     const bool group = co_await Type::isGroup(id);
     const bool readOnly = HostAnswer::isTrue(co_await MC::call(QStringLiteral("device::readOnly"), id));
     const bool binary = co_await Type::ofItem(id) == QLatin1String("BinaryDevice");
     QString value;
-    if (!group) value = co_await Translation::of(co_await MC::callCached(kValue, id));
+    if (!group) {
+        const QString rawValue = co_await MC::callCached(kValue, id);
+        value = co_await Translation::of(rawValue);
+    }
     QString iconName;
     std::optional<QColor> color;
     if (!list) {
@@ -208,11 +215,15 @@ QCoro::Task<void> DeviceButtonState::refresh()
     QPointer<DeviceButtonState> self(this);
     const QString id = m_id;
     MC::clearCache(kValue, id);
-    const QString value = co_await Translation::of(co_await MC::callCached(kValue, id));
+    const QString rawValue = co_await MC::callCached(kValue, id);
+    const QString value = co_await Translation::of(rawValue);
     if (!self) co_return;
     MC::clearCache(kName, id);
     QString name = m_fixedName;
-    if (name.isEmpty()) name = co_await Translation::of(co_await MC::callCached(kName, id));
+    if (name.isEmpty()) {
+        const QString rawName = co_await MC::callCached(kName, id);
+        name = co_await Translation::of(rawName);
+    }
     const bool readOnly = HostAnswer::isTrue(co_await MC::call(QStringLiteral("device::readOnly"), id));
     if (!self) co_return;
     std::optional<bool> switchValue = m_switch;

@@ -259,7 +259,8 @@ MultiAnalogDialogState::load(QString id, std::optional<std::vector<std::pair<QSt
         children = *analogs;
     } else {
         const QString method = QStringLiteral("multiAnalogDevice::children");
-        for (const QString &child : HostAnswer::idList(co_await MC::callCached(method, id), method))
+        const QString answer = co_await MC::callCached(method, id);
+        for (const QString &child : HostAnswer::idList(answer, method))
             children.emplace_back(child, QString());
     }
     QList<AnalogValue *> values;

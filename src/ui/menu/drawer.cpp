@@ -260,7 +260,8 @@ QCoro::Task<void> VeltranoDrawerState::refresh()
     QPointer<VeltranoDrawerState> self(this);
     if (isMain()) {
         std::vector<std::pair<QString, QString>> entries;
-        for (const QString &id : co_await House::floatingScreensInMenu()) {
+        const QStringList floatingScreens = co_await House::floatingScreensInMenu();
+        for (const QString &id : floatingScreens) {
             entries.emplace_back(id, co_await Translation::of(MC::call(QStringLiteral("topologyItem::name"), id)));
         }
         s_floatingMenuEntries = std::move(entries);

@@ -865,7 +865,8 @@ QCoro::Task<void> LauncherScreenState::openMainScreen()
     // Until the main screen exists: the configuration's name and its fixed screens.
     const QString label = co_await MC::call(QStringLiteral("config::label"), s_configId);
     QStringList names;
-    for (const QString &screen : co_await House::fixedScreens())
+    const QStringList fixedScreens = co_await House::fixedScreens();
+    for (const QString &screen : fixedScreens)
         names.append(co_await Translation::of(MC::callCached(QStringLiteral("info::name"), screen)));
     if (!self) co_return;
     if (Navigator *current = navigator())

@@ -18,7 +18,8 @@ QCoro::Task<void> PlaceholderWidgetState::refresh()
     QPointer<PlaceholderWidgetState> self(this);
     const QString id = itemId();
     if (!id.isEmpty()) {
-        const QString name = co_await Translation::of(co_await MC::callCached(QStringLiteral("topologyItem::name"), id));
+        const QString rawName = co_await MC::callCached(QStringLiteral("topologyItem::name"), id);
+        const QString name = co_await Translation::of(rawName);
         const QString type = co_await Type::ofItem(id);
         if (!self) co_return;
         m_name = name;
