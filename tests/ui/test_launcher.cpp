@@ -386,8 +386,11 @@ private slots:
         QVERIFY(s->loading());
         QCOMPARE(s->statusText(), u"Checking available items"_s);
         QCOMPARE(s->progressValue(), progress);
+        // The licence page is only passed through without a licence: hold it there to look.
+        f.host->hold(u"config::hasEula"_s);
         QVERIFY(f.host->release(u"pollers::disableDevices"_s, u"true"_s));
-        QTRY_COMPARE(f.route(), LauncherScreen::kEula);
+        QVERIFY(f.host->waitForCall(u"config::hasEula"_s));
+        QCOMPARE(f.route(), LauncherScreen::kEula);
         // The timer stops with the check; the bar is indeterminate again.
         QVERIFY(!s->progress());
         const int polls = f.host->count(u"pollers::disableDevicesProgress"_s);
