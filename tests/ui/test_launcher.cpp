@@ -43,6 +43,8 @@ private slots:
         f.host->reply(u"config::list"_s, u"{}"_s);
         LauncherScreen::open();
         QTRY_COMPARE(f.route(), LauncherScreen::kGetConfigId);
+        // The list page reads the configurations once it is shown, after the route changed.
+        QVERIFY(f.host->waitForCall(u"config::list"_s));
         QVERIFY(f.calledInOrder({u"config::lastConfigId"_s, u"config::list"_s}));
         QCOMPARE(f.host->count(u"config::initialized"_s), 0);
         QVERIFY(f.host->waitForLog(u"info"_s, u"Showing launcher config ID settings"_s));
@@ -278,6 +280,8 @@ private slots:
         LauncherScreen::openConfigId(kId);
         QTRY_COMPARE(f.route(), LauncherScreen::kConfigList);
         QCOMPARE(Toast::instance()->text(), u"No controllers"_s);
+        // The list page reads the configurations once it is shown, after the route changed.
+        QVERIFY(f.host->waitForCall(u"config::list"_s));
         QVERIFY(f.calledInOrder({u"config::controllers"_s, u"config::clearGC"_s, u"customer::name"_s, u"config::list"_s}));
         QCOMPARE(f.host->count(u"controllers::init"_s), 0);
     }
@@ -305,6 +309,8 @@ private slots:
         LauncherScreen::open();
         QTRY_COMPARE(f.route(), LauncherScreen::kConfigList);
         QCOMPARE(Toast::instance()->text(), u"Store unreadable"_s);
+        // The list page reads the configurations once it is shown, after the route changed.
+        QVERIFY(f.host->waitForCall(u"config::list"_s));
         QVERIFY(f.calledInOrder({u"config::loadCached"_s, u"config::clearGC"_s, u"customer::name"_s, u"config::list"_s}));
         QVERIFY(f.host->waitForLog(u"error"_s, u"Store unreadable"_s));
     }
