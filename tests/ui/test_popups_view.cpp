@@ -356,6 +356,7 @@ private Q_SLOTS:
             return page ? page->findChild<LauncherScreenState *>(u"launcherState"_s) : nullptr;
         };
         QTRY_VERIFY_WITH_TIMEOUT(launcher() && !launcher()->loading() && !launcher()->page().isEmpty(), 10000);
+        QVERIFY(settle(Navigator::root(), 1));
         const QPointer<QQuickItem> firstPage = top(Navigator::root());
 
         tap(view::findItem(firstPage, u"menuButton"_s));

@@ -35,6 +35,16 @@ bool holds(QQuickItem *stack, QQuickItem *page)
     return false;
 }
 
+// Sets a popup's transition property (typed QQuickTransition *) to `transition`.
+void setTransition(QObject *popup, const char *name, QObject *transition)
+{
+    const QMetaObject *meta = popup->metaObject();
+    const int index = meta->indexOfProperty(name);
+    if (index < 0) return;
+    const QMetaProperty property = meta->property(index);
+    property.write(popup, QVariant(property.metaType(), &transition));
+}
+
 // Watches the route of one popup (its child): closes it at once when a page
 // of the route leaves its stack or goes, and tells when the popup has ended
 // (closed or destroyed). A popup made by Popups::open is deleted then too.
@@ -108,14 +118,14 @@ public Q_SLOTS:
         QObject *popup = m_popup;
         Log::debug(QStringLiteral("Closing ") + popup->objectName() + QStringLiteral(": its route has gone"));
         const QVariant exit = popup->property("exit");
-        popup->setProperty("exit", QVariant::fromValue<QObject *>(nullptr));
+        setTransition(popup, "exit", nullptr);
         QMetaObject::invokeMethod(popup, "close");
         if (m_made) {
             // Maybe from inside one of its own handlers: deleted from the event loop.
             popup->deleteLater();
         } else {
             // A popup of a view stays for the next time it opens, with its transition.
-            popup->setProperty("exit", exit);
+            setTransition(popup, "exit", exit.value<QObject *>());
         }
         m_leaving = false;
     }
@@ -240,7 +250,9 @@ QObject *Popups::open(QQuickItem *context, const QUrl &url, QVariantMap properti
     // Made in the engine's root context: it outlives every view.
     properties.insert(QStringLiteral("parent"), QVariant::fromValue(window->contentItem()));
     QQmlComponent component(engine, url);
-    QObject *popup = component.createWithInitialProperties(properties, engine->rootContext());
+    // Qt 6.4 crashes creating from a component that failed to load.
+    QObject *popup = component.isReady() ? component.createWithInitialProperties(properties, engine->rootContext())
+                                         : nullptr;
     if (!popup) {
         Log::error(name + QStringLiteral(": ") + component.errorString(), loc);
         return nullptr;
