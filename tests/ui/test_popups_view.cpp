@@ -3,7 +3,8 @@
 // route is popped, replaced, cleared or destroyed (also while closing), Escape
 // and taps afterwards reach the page under them; popups without a window log
 // and give null; the drawer's demo dialog on the launcher with the demo host
-// core goes when a demo is chosen, and the licence page takes input at once.
+// core goes when a demo is chosen, and the licence page takes input at once;
+// the main drawer's view stays for its status dialog, and only for it.
 #include "qml_view.h"
 #include "demo_host/demo_host_core.h"
 #include "fake_host.h"
@@ -11,10 +12,12 @@
 #include "host/method_channel.h"
 #include "model/app_brand.h"
 #include "model/config_theme.h"
+#include "model/customer.h"
 #include "model/gc.h"
 #include "model/listeners.h"
 #include "model/pollers.h"
 #include "screens/launcher_screen.h"
+#include "screens/main_screen.h"
 #include "ui/app_style.h"
 #include "ui/navigator.h"
 #include "ui/popups.h"
@@ -182,6 +185,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
+        mainScreenPrepareDispose();
         UiThread::setWindow(nullptr);
         window.reset();
         engine.reset();
@@ -347,6 +351,7 @@ private Q_SLOTS:
     // The crash of the first try: the launcher's drawer, "Demo", "Demo Dark".
     void drawerDemoDialogGoesWithTheLauncher()
     {
+        QTest::failOnWarning(QRegularExpression(u"Binding loop|TypeError|Cannot read property"_s));
         GC::setDesktopOverride(true);
         startDemoHost();
         openWindow();
@@ -392,6 +397,54 @@ private Q_SLOTS:
         QVERIFY(window->grabWindow().save(view::shotPath(u"popups_demo_licence.png"_s)));
         tap(accept);
         QTRY_COMPARE(Toast::instance()->text(), u"Please read the document first"_s);
+    }
+
+    // The status dialog needs the main drawer's state (its timer re-reads the
+    // status): the drawer's view stays while it is open and goes after.
+    void statusDialogKeepsTheDrawerViewUntilClosed()
+    {
+        QTest::failOnWarning(QRegularExpression(u"Binding loop|TypeError|Cannot read property"_s));
+        GC::setDesktopOverride(true);
+        startDemoHost();
+        QCOMPARE(waitTask(MC::call(u"config::loadFromCloud"_s, u"C-DEMO-VELT-R002"_s)), u"true"_s);
+        waitTask(MC::call(u"controllers::init"_s));
+        waitTask(MC::call(u"pollers::init"_s));
+        waitTask(Customer::init());
+        waitTask(ConfigTheme::init());
+        openWindow();
+        Navigator::root()->replaceAll(QUrl(u"qrc:/Veltrano/screens/MainScreen.qml"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(MainScreen::instance() && MainScreen::instance()->ready(), 15000);
+        QVERIFY(settle(Navigator::root(), 1));
+        QQuickItem *page = top(Navigator::root());
+        // The demo house starts with an alarm: its dialog first.
+        QPointer<QObject> alarm;
+        if (QTest::qWaitFor([&alarm] { return (alarm = openPopup(u"alarmDialog"_s)) != nullptr; }, 5000)) {
+            QMetaObject::invokeMethod(alarm, "close");
+            QTRY_VERIFY(alarm.isNull());
+        }
+
+        tap(view::findItem(page, u"menuButton"_s));
+        QObject *drawer = page->findChild<QObject *>(u"drawer"_s);
+        QVERIFY(drawer);
+        QTRY_VERIFY(drawer->property("opened").toBool());
+        QQuickItem *entry = nullptr;
+        QTRY_VERIFY((entry = view::findItem(window->contentItem(), u"entry_status"_s)));
+        tap(entry);
+        QPointer<QObject> dialog;
+        QTRY_VERIFY((dialog = openPopup(u"statusDialog"_s)));
+        QTRY_VERIFY(!isVisible(drawer));
+        const QPointer<QQuickItem> drawerView = drawer->findChild<QQuickItem *>(u"veltranoDrawer"_s);
+        QVERIFY(drawerView); // kept for the dialog
+        QQuickItem *text = view::findItem(qvariant_cast<QQuickItem *>(dialog->property("contentItem")), u"statusText"_s);
+        QVERIFY(text);
+        QTRY_VERIFY(!text->property("text").toString().isEmpty());
+
+        QQuickItem *cancel = view::findItem(qvariant_cast<QQuickItem *>(dialog->property("footer")), u"cancelButton"_s);
+        QVERIFY(cancel);
+        tap(cancel);
+        QTRY_VERIFY(dialog.isNull());
+        QTRY_VERIFY(drawerView.isNull()); // no longer needed
+        QVERIFY(Popups::openPopups().isEmpty());
     }
 };
 

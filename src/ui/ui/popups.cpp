@@ -161,6 +161,15 @@ private:
     bool m_left = false;
 };
 
+// Tells a waiting coroutine once that a popup has ended.
+class CloseWait : public QObject {
+    Q_OBJECT
+public Q_SLOTS:
+    void end() { emit ended(); }
+Q_SIGNALS:
+    void ended();
+};
+
 RouteWatch *watchOf(const QObject *popup)
 {
     return popup ? popup->findChild<RouteWatch *>(QStringLiteral("popupRouteWatch"), Qt::FindDirectChildrenOnly)
@@ -280,7 +289,11 @@ QCoro::Task<void> Popups::closed(QPointer<QObject> popup)
 {
     RouteWatch *watch = watchOf(popup);
     if (!watch || watch->closedOrEnded() || !popup->property("visible").toBool()) co_return;
-    co_await qCoro(watch, &RouteWatch::finished);
+    // Awaited on an object of this frame: the watch goes with the popup before
+    // the awaiting coroutine is resumed.
+    const auto wait = std::make_unique<CloseWait>();
+    QObject::connect(watch, &RouteWatch::finished, wait.get(), &CloseWait::end);
+    co_await qCoro(wait.get(), &CloseWait::ended);
 }
 
 QQuickItem *Popups::routeOf(QQuickItem *item)
