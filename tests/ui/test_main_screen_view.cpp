@@ -15,6 +15,7 @@
 #include "screens/floating_screen.h"
 #include "screens/main_screen.h"
 #include "ui/navigator.h"
+#include "ui/popups.h"
 #include "utils/mc.h"
 #include "utils/translation.h"
 #include "wait_task.h"
@@ -149,6 +150,18 @@ class TestMainScreenView : public QObject {
         return Navigator::root()->currentPage();
     }
 
+    // The new-alarm dialog once it has opened; null when none opens within 5 s.
+    static QObject *waitForAlarmDialog()
+    {
+        QObject *found = nullptr;
+        (void)QTest::qWaitFor([&found] {
+            for (QObject *popup : Popups::openPopups())
+                if (popup->objectName() == u"alarmDialog"_s && popup->property("opened").toBool()) found = popup;
+            return found != nullptr;
+        }, 5000);
+        return found;
+    }
+
     // The dark demo's main screen in an 800-wide desktop window, its first
     // alarm dialog closed; null when the screen does not come.
     QQuickItem *openDarkDemoOnDesktop()
@@ -158,10 +171,11 @@ class TestMainScreenView : public QObject {
         openWindow();
         QQuickItem *page = openMainScreen();
         if (!page) return nullptr;
-        if (QObject *alarmDialog = page->findChild<QObject *>(u"alarmDialog"_s)) {
+        // The demo houses start with an alarm: its dialog comes first.
+        const QPointer<QObject> alarmDialog = waitForAlarmDialog();
+        if (alarmDialog) {
             QMetaObject::invokeMethod(alarmDialog, "close");
-            if (!QTest::qWaitFor([alarmDialog] { return !alarmDialog->property("visible").toBool(); }, 5000))
-                return nullptr;
+            if (!QTest::qWaitFor([&alarmDialog] { return alarmDialog.isNull(); }, 5000)) return nullptr;
         }
         return page;
     }
@@ -223,14 +237,14 @@ private Q_SLOTS:
         QCOMPARE(bar->isVisible(), dots);
         if (dots) QCOMPARE(bar->height(), 20.0);
         // The demo houses start with an alarm: its dialog comes first, once.
-        QObject *alarmDialog = page->findChild<QObject *>(u"alarmDialog"_s);
+        const QPointer<QObject> alarmDialog = waitForAlarmDialog();
         QVERIFY(alarmDialog);
-        if (alarmDialog->property("visible").toBool()) {
-            QTest::qWait(300);
-            save(shot + u"_alarm"_s);
-            QMetaObject::invokeMethod(alarmDialog, "close");
-            QTRY_VERIFY(!alarmDialog->property("visible").toBool());
-        }
+        QCOMPARE(Popups::routeOf(qvariant_cast<QQuickItem *>(alarmDialog->property("contentItem"))), page);
+        QTest::qWait(300);
+        save(shot + u"_alarm"_s);
+        QMetaObject::invokeMethod(alarmDialog, "close");
+        QTRY_VERIFY(alarmDialog.isNull()); // closed and gone
+        QVERIFY(!MainScreen::instance()->alarmDialogShown());
         save(shot);
         // The configuration's colours reach the page and the app bar.
         QQuickItem *groupPage = itemsNamed(page, u"groupPage_"_s).value(0);

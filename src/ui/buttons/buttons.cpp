@@ -254,6 +254,8 @@ QCoro::Task<void> Buttons::openMultiAnalogDialog(QQuickItem *context, QString id
         Messages::show(TS(QStringLiteral("Not available")));
         co_return;
     }
+    // The tapped view went meanwhile: so did its route.
+    if (context && !guarded) co_return;
     co_await DeviceDialogs::show(guarded, QStringLiteral("qrc:/Veltrano/buttons/MultiAnalogDialog.qml"),
                                  state.release());
 }

@@ -1,19 +1,15 @@
 #include "device_dialogs.h"
 
 #include "buttons/device_dialog_states.h"
-#include "model/config_theme.h"
 #include "model/gc.h"
 #include "ui/messages.h"
-#include "ui/navigator.h"
+#include "ui/popups.h"
 #include "ui/time_picker.h"
 #include "utils/log.h"
 #include "utils/mc.h"
 #include "utils/translation.h"
 
-#include <QCoro/QCoroSignal>
-#include <QQmlComponent>
-#include <QQmlEngine>
-#include <QQuickWindow>
+#include <QJSEngine>
 #include <QTime>
 
 #include <memory>
@@ -24,21 +20,8 @@ constexpr qint64 kDayMs = 24LL * 3600 * 1000;
 
 void notAvailable() { Messages::show(TS(QStringLiteral("Not available"))); }
 
-// Tells a waiting coroutine that a dialog has gone, whether it was closed or destroyed.
-class CloseWatch : public QObject {
-    Q_OBJECT
-public:
-    bool gone = false;
-public Q_SLOTS:
-    void end()
-    {
-        if (gone) return;
-        gone = true;
-        emit ended();
-    }
-Q_SIGNALS:
-    void ended();
-};
+// The tapped view went while the dialog's values loaded: so did its route.
+bool contextGone(bool hadContext, const QPointer<QQuickItem> &context) { return hadContext && context.isNull(); }
 
 } // namespace
 
@@ -48,67 +31,50 @@ QCoro::Task<bool> show(QQuickItem *context, QString url, QObject *state, QVarian
                        std::source_location loc)
 {
     std::unique_ptr<QObject> owned(state);
-    QQuickItem *anchor = context;
-    if (!anchor && Navigator::root()) anchor = Navigator::root()->view();
-    QQuickWindow *window = anchor ? anchor->window() : nullptr;
-    QQmlEngine *engine = anchor ? qmlEngine(anchor) : nullptr;
-    if (!engine && window) engine = qmlEngine(window);
-    if (!engine && Navigator::root()) engine = qmlEngine(Navigator::root());
-    if (!window || !engine) {
-        Log::warn(QStringLiteral("No window to show the dialog ") + url + QStringLiteral(" on"), loc);
-        co_return false;
-    }
-    // Over the whole window, and not closed with the tile that opened it.
-    properties.insert(QStringLiteral("parent"), QVariant::fromValue(window->contentItem()));
     if (state) properties.insert(QStringLiteral("state"), QVariant::fromValue(state));
-    QQmlComponent component(engine, QUrl(url));
-    QObject *dialog = component.createWithInitialProperties(properties, engine->rootContext());
-    if (!dialog) {
-        Log::error(QStringLiteral("Dialog ") + url + QStringLiteral(": ") + component.errorString(), loc);
-        co_return false;
-    }
-    QJSEngine::setObjectOwnership(dialog, QJSEngine::CppOwnership);
-    // Gone with the window at the latest.
-    dialog->setParent(window->contentItem());
+    const QPointer<QObject> dialog = Popups::open(context, QUrl(url), properties, QStringLiteral("the dialog ") + url, loc);
+    if (!dialog) co_return false;
     if (state) {
         QJSEngine::setObjectOwnership(state, QJSEngine::CppOwnership);
         state->setParent(dialog);
         owned.release();
     }
-    ConfigTheme::applyDialogTheme(dialog);
-    auto watch = std::make_unique<CloseWatch>();
-    QObject::connect(dialog, SIGNAL(closed()), watch.get(), SLOT(end()));
-    QObject::connect(dialog, SIGNAL(destroyed()), watch.get(), SLOT(end()));
-    QObject::connect(dialog, SIGNAL(closed()), dialog, SLOT(deleteLater()));
-    QMetaObject::invokeMethod(dialog, "open");
-    if (!watch->gone) co_await qCoro(watch.get(), &CloseWatch::ended);
+    co_await Popups::closed(dialog);
     co_return true;
 }
 
 QCoro::Task<void> analog(QPointer<QQuickItem> context, QString id)
 {
+    const bool hadContext = !context.isNull();
     std::unique_ptr<AnalogDialogState> state = co_await AnalogDialogState::load(id);
+    if (contextGone(hadContext, context)) co_return;
     if (!state) co_return notAvailable();
     co_await show(context, QStringLiteral("qrc:/Veltrano/buttons/AnalogDialog.qml"), state.release());
 }
 
 QCoro::Task<void> enumeration(QPointer<QQuickItem> context, QString id)
 {
+    const bool hadContext = !context.isNull();
     std::unique_ptr<ChoiceDialogState> state = co_await ChoiceDialogState::loadEnumeration(id);
+    if (contextGone(hadContext, context)) co_return;
     if (!state) co_return notAvailable();
     co_await show(context, QStringLiteral("qrc:/Veltrano/buttons/EnumDialog.qml"), state.release());
 }
 
 QCoro::Task<void> bitField(QPointer<QQuickItem> context, QString id)
 {
+    const bool hadContext = !context.isNull();
     std::unique_ptr<ChoiceDialogState> state = co_await ChoiceDialogState::loadBitField(id);
+    if (contextGone(hadContext, context)) co_return;
     if (!state) co_return notAvailable();
     co_await show(context, QStringLiteral("qrc:/Veltrano/buttons/BitFieldDialog.qml"), state.release());
 }
 
 QCoro::Task<void> text(QPointer<QQuickItem> context, QString id)
 {
+    const bool hadContext = !context.isNull();
     std::unique_ptr<TextDialogState> state = co_await TextDialogState::load(id);
+    if (contextGone(hadContext, context)) co_return;
     co_await show(context, QStringLiteral("qrc:/Veltrano/buttons/TextDialog.qml"), state.release());
 }
 
@@ -125,7 +91,9 @@ QString rawValueOfTime(QTime time) { return QString::number((qint64(time.hour())
 
 QCoro::Task<void> time(QPointer<QQuickItem> context, QString id)
 {
+    const bool hadContext = !context.isNull();
     const QTime initial = timeOfRawValue(co_await MC::call(QStringLiteral("device::rawValue"), id));
+    if (contextGone(hadContext, context)) co_return;
     const std::optional<QTime> chosen = co_await TimePicker::show(context, initial, GC::isDesktop());
     if (chosen == initial) co_return;
     if (!chosen) (void)co_await MC::call(QStringLiteral("device::setValue"), id, nullptr);
@@ -133,5 +101,3 @@ QCoro::Task<void> time(QPointer<QQuickItem> context, QString id)
 }
 
 } // namespace DeviceDialogs
-
-#include "device_dialogs.moc"

@@ -10,9 +10,10 @@
 
 class QObject;
 
-// The dialogs that set a device, each opened over the window of the tapped
-// view and finished when the dialog has closed. A device whose limits, raw
-// value or states are unusable gets the message "Not available" instead.
+// The dialogs that set a device, each opened for the route of the tapped view
+// and finished when the dialog has closed; none when that view went meanwhile.
+// A device whose limits, raw value or states are unusable gets the message
+// "Not available" instead.
 namespace DeviceDialogs {
 
 QCoro::Task<void> analog(QPointer<QQuickItem> context, QString id);
@@ -28,11 +29,11 @@ QCoro::Task<void> time(QPointer<QQuickItem> context, QString id);
 // Milliseconds since midnight as the host core takes them.
 [[nodiscard]] QString rawValueOfTime(QTime time);
 
-// Opens the dialog view `url` (a Popup) over the window of `context`, or of the
-// root navigator, with `properties`; `state`, when given, is handed over to
-// the dialog as its property "state" and deleted with it. Themed by the
-// configuration. Finishes when the dialog has closed; at once (false) when
-// there is no window or the view failed.
+// Opens the dialog view `url` (a Popup) for the route of `context`, or of the
+// root navigator (Popups::open), with `properties`; `state`, when given, is
+// handed over to the dialog as its property "state" and deleted with it.
+// Finishes when the dialog has closed, also when its route took it; at once
+// (false) when there is no window or the view failed.
 QCoro::Task<bool> show(QQuickItem *context, QString url, QObject *state, QVariantMap properties = {},
                        std::source_location loc = std::source_location::current());
 

@@ -32,6 +32,7 @@ ToolButton {
         id: menu
 
         objectName: "configMenu"
+        Component.onCompleted: Popups.bind(menu)
         // Opens below the dots with its right edge under theirs, so it stays on the card's side.
         x: button.width - width
         y: button.height

@@ -3,12 +3,11 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import Veltrano
 
-// The demo configurations of the default edition.
+// The demo configurations of the default edition. A choice replaces every
+// route, and this dialog goes with the route that opened it.
 Dialog {
     Material.elevation: Theme.elevation(24) // none under the software renderer
     id: dialog
-
-    required property VeltranoDrawerState drawer
 
     objectName: "demoDialog"
     modal: true
@@ -28,7 +27,10 @@ Dialog {
                 text: modelData.title
                 font.pixelSize: Theme.fontSize(Theme.mFontSize)
                 Material.foreground: Theme.light ? "black" : "white"
-                onClicked: dialog.drawer.chooseDemo(modelData.id)
+                onClicked: {
+                    DrawerMetrics.chooseDemo(modelData.id)
+                    dialog.close() // also when the launcher cannot replace the routes yet
+                }
             }
         }
     }

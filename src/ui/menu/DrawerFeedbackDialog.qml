@@ -8,8 +8,6 @@ Dialog {
     Material.elevation: Theme.elevation(24) // none under the software renderer
     id: dialog
 
-    required property VeltranoDrawerState drawer
-
     objectName: "feedbackDialog"
     modal: true
     closePolicy: Popup.NoAutoClose

@@ -3,12 +3,13 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import Veltrano
 
-// The web interfaces of the controllers.
+// The web interfaces of the controllers: one row per entry of the drawer's list.
 Dialog {
     Material.elevation: Theme.elevation(24) // none under the software renderer
     id: dialog
 
-    required property VeltranoDrawerState drawer
+    // [{name, url, subtitle, icon, iconFamily}]
+    property var entries: []
 
     objectName: "hmiWebDialog"
     modal: true
@@ -26,12 +27,12 @@ Dialog {
             id: rows
             width: parent.width
             Repeater {
-                model: dialog.drawer.hmiWebEntries
+                model: dialog.entries
                 delegate: ItemDelegate {
                     required property var modelData
                     objectName: "hmi_" + modelData.name
                     width: rows.width
-                    onClicked: { dialog.close(); dialog.drawer.openHmiWeb(modelData.url); }
+                    onClicked: { dialog.close(); DrawerMetrics.openHmiWeb(modelData.url); }
                     contentItem: Row {
                         spacing: 16
                         Label {

@@ -3,12 +3,13 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import Veltrano
 
-// The PLC and communication status, re-read every second while open.
+// The PLC and communication status, re-read every second while open by the
+// drawer, whose view stays while this is open (null once the drawer has gone).
 Dialog {
     Material.elevation: Theme.elevation(24) // none under the software renderer
     id: dialog
 
-    required property VeltranoDrawerState drawer
+    property VeltranoDrawerState drawer
 
     objectName: "statusDialog"
     modal: true
@@ -18,7 +19,6 @@ Dialog {
     title: AppStyle.ts("PLC and communication status")
     Material.theme: Theme.materialTheme
     background: Rectangle { color: dialog.Material.dialogColor; radius: 2 }
-    onClosed: drawer.statusDialogClosed()
 
     Flickable {
         anchors.fill: parent
@@ -32,7 +32,7 @@ Dialog {
             objectName: "statusText"
             width: parent.width
             wrapMode: Text.Wrap
-            text: dialog.drawer.connectionStatus
+            text: dialog.drawer ? dialog.drawer.connectionStatus : ""
             font.pixelSize: Theme.fontSize(Theme.mFontSize)
         }
     }
@@ -45,9 +45,9 @@ Dialog {
         }
         DialogButton {
             objectName: "detailsButton"
-            visible: !dialog.drawer.statusDetails
+            visible: dialog.drawer ? !dialog.drawer.statusDetails : false
             text: AppStyle.tsu("Details")
-            onClicked: dialog.drawer.requestStatusDetails()
+            onClicked: if (dialog.drawer) dialog.drawer.requestStatusDetails()
         }
     }
 }

@@ -11,9 +11,9 @@ Rectangle {
 
     property int drawerType: VeltranoDrawerState.LAUNCHER
     readonly property alias menuState: drawerState
-    // Dialogs of the drawer still open: the drawer's view stays while there are any.
-    property int openDialogs: 0
-    readonly property bool busy: openDialogs > 0
+    // The status dialog is open: it needs this view's state (its timer), so the
+    // view stays after the drawer has closed.
+    readonly property bool busy: drawerState.statusShown
     signal closeRequested()
 
     objectName: "veltranoDrawer"
@@ -25,24 +25,8 @@ Rectangle {
         drawerType: root.drawerType
         view: root
         onCloseRequested: root.closeRequested()
-        onOpenDialog: (name) => {
-            const dialogs = { status: statusDialog, demo: demoDialog, hmiWeb: hmiWebDialog, feedback: feedbackDialog };
-            const component = dialogs[name];
-            if (!component)
-                return;
-            const dialog = component.createObject(root.Window.window ? root.Window.window.contentItem : root,
-                                                  { drawer: drawerState });
-            root.openDialogs += 1;
-            dialog.closed.connect(() => { root.openDialogs -= 1; dialog.destroy(); });
-            dialog.open();
-        }
     }
     Component.onCompleted: drawerState.init()
-
-    Component { id: statusDialog; DrawerStatusDialog {} }
-    Component { id: demoDialog; DrawerDemoDialog {} }
-    Component { id: hmiWebDialog; DrawerHmiWebDialog {} }
-    Component { id: feedbackDialog; DrawerFeedbackDialog {} }
 
     ColumnLayout {
         anchors.fill: parent

@@ -14,6 +14,7 @@
 #include "ui/icons.h"
 #include "ui/messages.h"
 #include "ui/navigator.h"
+#include "ui/popups.h"
 #include "utils/edition_settings.h"
 #include "utils/log.h"
 #include "utils/mc.h"
@@ -21,6 +22,7 @@
 #include "utils/translation.h"
 #include "utils/ui_utils.h"
 
+#include <QHash>
 
 namespace {
 const QColor kQuenlorSurface(0x2D, 0x2D, 0x2D);
@@ -354,7 +356,24 @@ void VeltranoDrawerState::activate(const QString &key)
     else if (key == QLatin1String("hmiWeb")) runDetached(showHmiWebDialog());
     else if (key == QLatin1String("demo")) showDemoDialog();
     else if (key == QLatin1String("status")) runDetached(showConnectionStatus());
-    else if (key == QLatin1String("contact")) emit openDialog(QStringLiteral("feedback"));
+    else if (key == QLatin1String("contact")) showDialog(QStringLiteral("feedback"));
+}
+
+QObject *VeltranoDrawerState::showDialog(const QString &name)
+{
+    emit openDialog(name);
+    static const QHash<QString, QString> files{{QStringLiteral("status"), QStringLiteral("DrawerStatusDialog.qml")},
+                                               {QStringLiteral("demo"), QStringLiteral("DrawerDemoDialog.qml")},
+                                               {QStringLiteral("hmiWeb"), QStringLiteral("DrawerHmiWebDialog.qml")},
+                                               {QStringLiteral("feedback"), QStringLiteral("DrawerFeedbackDialog.qml")}};
+    // Only the status dialog talks to the drawer (its timer re-reads the status);
+    // the others take what they show with them and outlive the drawer's view.
+    QVariantMap properties;
+    if (name == QLatin1String("status")) properties.insert(QStringLiteral("drawer"), QVariant::fromValue(this));
+    if (name == QLatin1String("hmiWeb")) properties.insert(QStringLiteral("entries"), m_hmiWebEntries);
+    if (!m_view) return nullptr; // no view, nothing to show on (the drawer's own tests)
+    return Popups::open(m_view, QUrl(QStringLiteral("qrc:/Veltrano/menu/") + files.value(name)), properties,
+                        QStringLiteral("the drawer's ") + name + QStringLiteral(" dialog"));
 }
 
 QCoro::Task<void> VeltranoDrawerState::showConnectionStatus()
@@ -364,7 +383,14 @@ QCoro::Task<void> VeltranoDrawerState::showConnectionStatus()
     m_statusShown = true;
     emit statusChanged();
     co_await refreshConnectionStatus();
-    if (self) emit openDialog(QStringLiteral("status"));
+    if (!self) co_return;
+    const QPointer<QObject> dialog = showDialog(QStringLiteral("status"));
+    if (!dialog) {
+        if (m_view) statusDialogClosed(); // a view, but the dialog did not open
+        co_return;
+    }
+    co_await Popups::closed(dialog);
+    if (self) self->statusDialogClosed();
 }
 
 void VeltranoDrawerState::requestStatusDetails()
@@ -394,7 +420,7 @@ void VeltranoDrawerState::showDemoDialog()
         LauncherScreen::openConfigId(AppBrand::demoConfig());
         return;
     }
-    emit openDialog(QStringLiteral("demo"));
+    showDialog(QStringLiteral("demo"));
 }
 
 void VeltranoDrawerState::chooseDemo(const QString &configId)
@@ -426,7 +452,7 @@ QCoro::Task<void> VeltranoDrawerState::showHmiWebDialog()
     }
     m_hmiWebEntries = rows;
     emit changed();
-    emit openDialog(QStringLiteral("hmiWeb"));
+    showDialog(QStringLiteral("hmiWeb"));
 }
 
 void VeltranoDrawerState::openHmiWeb(const QString &url) { runDetached(GC::openUrl(url)); }

@@ -98,16 +98,17 @@ public:
     Q_INVOKABLE void openFloatingScreen(const QString &id);
     Q_INVOKABLE void chooseConfig(const QString &id);
 
-    // The status dialog: open, ask for the details, closed.
+    // The status dialog: open (finishes when it has closed), ask for the details, closed.
     [[nodiscard]] QCoro::Task<void> showConnectionStatus();
     Q_INVOKABLE void requestStatusDetails();
     Q_INVOKABLE void statusDialogClosed();
     // Demo: a brand edition opens its demo at once, the default edition asks.
     Q_INVOKABLE void showDemoDialog();
-    Q_INVOKABLE void chooseDemo(const QString &configId);
+    // Opens the demo configuration, which replaces every route (the demo dialog's too).
+    Q_INVOKABLE static void chooseDemo(const QString &configId);
     Q_INVOKABLE [[nodiscard]] static QVariantList demoConfigs();
     [[nodiscard]] QCoro::Task<void> showHmiWebDialog();
-    Q_INVOKABLE void openHmiWeb(const QString &url);
+    Q_INVOKABLE static void openHmiWeb(const QString &url);
 
     // The view that shows the drawer (dialogs open on its window).
     Q_PROPERTY(QQuickItem *view READ view WRITE setView NOTIFY viewChanged)
@@ -123,13 +124,16 @@ Q_SIGNALS:
     void viewChanged();
     // The view closes the drawer.
     void closeRequested();
-    // The view opens a dialog: "status", "demo", "hmiWeb", "feedback".
+    // A dialog of the drawer opens: "status", "demo", "hmiWeb", "feedback"
+    // (shown through Popups on the route of the view, when there is a view).
     void openDialog(const QString &name);
 
 private:
     QCoro::Task<void> refreshConnectionStatus();
     QCoro::Task<void> tick();
     QCoro::Task<void> leaveForLauncher(QString configId);
+    // Announces the dialog `name` and opens it for the route of the view; null without one.
+    QObject *showDialog(const QString &name);
     void closeDrawer() { emit closeRequested(); }
 
     DrawerType m_type = LAUNCHER;
@@ -161,6 +165,9 @@ public:
     static DrawerMetrics *create(QQmlEngine *, QJSEngine *) { return instance(); }
     Q_INVOKABLE [[nodiscard]] int width(bool portrait) const { return VeltranoDrawerState::drawerWidth(portrait); }
     Q_INVOKABLE [[nodiscard]] QVariantList demoConfigs() const { return VeltranoDrawerState::demoConfigs(); }
+    // For the drawer's dialogs, which outlive the drawer's view.
+    Q_INVOKABLE void chooseDemo(const QString &configId) const { VeltranoDrawerState::chooseDemo(configId); }
+    Q_INVOKABLE void openHmiWeb(const QString &url) const { VeltranoDrawerState::openHmiWeb(url); }
 
 private:
     DrawerMetrics() = default;

@@ -1,14 +1,9 @@
 #include "menu_dialog.h"
 
-#include "model/config_theme.h"
-#include "ui/navigator.h"
-#include "utils/log.h"
-#include "utils/ui_utils.h"
+#include "ui/popups.h"
 
 #include <QCoro/QCoroSignal>
-#include <QQmlComponent>
-#include <QQuickItem>
-#include <QQuickWindow>
+#include <QUrl>
 
 namespace {
 QList<MenuDialog *> s_dialogs;
@@ -34,33 +29,14 @@ QList<MenuDialog *> MenuDialog::openDialogs()
 
 bool MenuDialog::open(QQuickItem *context)
 {
-    // Over the whole window the context is shown in, not over the context itself.
-    QQuickItem *parent = context && context->window() ? context->window()->contentItem() : UiUtils::rootContext();
-    QQmlEngine *engine = context ? qmlEngine(context) : nullptr;
-    if (!engine && parent) engine = qmlEngine(parent);
-    // A window's content item is made by the window, not by QML: ask the window.
-    if (!engine && parent && parent->window()) engine = qmlEngine(parent->window());
-    if (!engine && Navigator::root()) engine = qmlEngine(Navigator::root());
-    if (!engine || !parent) {
-        Log::warn(QStringLiteral("No window to show the dialog \"") + m_title + QStringLiteral("\" on"));
-        return false;
-    }
-    QQmlComponent component(engine, QUrl(QStringLiteral("qrc:/Veltrano/menu/MenuDialogView.qml")));
-    QObject *view = component.createWithInitialProperties(
-        {{QStringLiteral("controller"), QVariant::fromValue(this)}, {QStringLiteral("parent"), QVariant::fromValue(parent)}},
-        engine->rootContext());
-    if (!view) {
-        Log::error(QStringLiteral("Dialog: ") + component.errorString());
-        return false;
-    }
-    QJSEngine::setObjectOwnership(view, QJSEngine::CppOwnership);
-    view->setParent(parent); // goes with the window
-    ConfigTheme::applyDialogTheme(view);
+    QObject *view = Popups::open(context, QUrl(QStringLiteral("qrc:/Veltrano/menu/MenuDialogView.qml")),
+                                 {{QStringLiteral("controller"), QVariant::fromValue(this)}},
+                                 QStringLiteral("the dialog \"") + m_title + u'"');
+    if (!view) return false;
     m_view = view;
     m_closed = false;
-    // The window may take the view with it: whoever waits hears of it.
+    // Its route may take the view with it: whoever waits hears of it.
     connect(view, &QObject::destroyed, this, [this] { dismissed(); });
-    QMetaObject::invokeMethod(view, "open");
     return true;
 }
 
@@ -68,11 +44,8 @@ void MenuDialog::close()
 {
     if (m_closed) return;
     m_closed = true;
-    if (m_view) {
-        QObject *view = m_view;
-        QObject::connect(view, SIGNAL(closed()), view, SLOT(deleteLater()));
-        QMetaObject::invokeMethod(view, "close");
-    }
+    // Deleted once closed (Popups).
+    if (m_view) QMetaObject::invokeMethod(m_view, "close");
 }
 
 QVariantList MenuDialog::buttons() const

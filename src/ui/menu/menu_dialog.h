@@ -35,8 +35,8 @@ public:
     explicit MenuDialog(QObject *parent = nullptr);
     ~MenuDialog() override;
 
-    // Builds the view over the window of `context` (else the root view), themes it with the
-    // configuration's dialog theme and opens it. False when there is no window.
+    // Builds the view for the route of `context` (else of the root view; Popups::open),
+    // themed by the configuration, and opens it. False when there is no window.
     bool open(QQuickItem *context);
     // Closes the view; a later choice() answers at once with an empty text.
     void close();

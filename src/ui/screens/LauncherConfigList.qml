@@ -90,7 +90,7 @@ ColumnLayout {
         caption: "Log out"
         primary: false
         visible: page.launcherState.quenlorWithRegistration && page.launcherState.prvIsLoggedIn === true
-        onClicked: logOutDialog.open()
+        onClicked: page.launcherState.confirmLogOut()
     }
 
     LauncherButton {
@@ -100,32 +100,4 @@ ColumnLayout {
     }
 
     Item { implicitHeight: 40 }
-
-    Dialog {
-        Material.elevation: Theme.elevation(24) // none under the software renderer
-        id: logOutDialog
-
-        objectName: "logOutDialog"
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        modal: true
-        title: AppStyle.ts("Log out") + "?"
-        footer: DialogButtonBox {
-            Button {
-                flat: true
-                objectName: "logOutNo"
-                text: AppStyle.tsu("No")
-                onClicked: logOutDialog.close()
-            }
-            Button {
-                flat: true
-                objectName: "logOutYes"
-                text: AppStyle.tsu("Yes")
-                onClicked: {
-                    logOutDialog.close()
-                    page.launcherState.logOut()
-                }
-            }
-        }
-    }
 }

@@ -24,7 +24,6 @@ Page {
     MainScreenState {
         id: mainState
         bottomInset: root.safeAreaBottom
-        onShowAlarmDialog: alarmDialog.open()
         onLeaveApplication: Qt.quit()
         onCurrentIndexChanged: (animate) => pages.moveTo(mainState.currentIndex, animate)
     }
@@ -133,36 +132,5 @@ Page {
         parent: root.Overlay.overlay
         portrait: root.portrait
         drawerType: VeltranoDrawerState.MAIN
-    }
-
-    Dialog {
-        Material.elevation: Theme.elevation(24) // none under the software renderer
-        id: alarmDialog
-        objectName: "alarmDialog"
-        modal: true
-        anchors.centerIn: Overlay.overlay
-        parent: Overlay.overlay
-        title: AppStyle.ts("Alarms")
-        // A set width: a wrapping text cannot size the dialog that sizes it.
-        width: Math.min(360, (parent ? parent.width : 400) - 80)
-        onClosed: mainState.alarmDialogClosed()
-        Material.theme: Theme.materialTheme
-        Label {
-            width: alarmDialog.availableWidth
-            text: AppStyle.ts("There is an alarm in your device")
-            wrapMode: Text.Wrap
-        }
-        footer: DialogButtonBox {
-            DialogButton {
-                objectName: "alarmCloseButton"
-                text: AppStyle.tsu("Close")
-                onClicked: alarmDialog.close()
-            }
-            DialogButton {
-                objectName: "allAlarmsButton"
-                text: AppStyle.tsu("All alarms")
-                onClicked: { alarmDialog.close(); mainState.openAlarms(); }
-            }
-        }
     }
 }

@@ -1,6 +1,7 @@
 #include "launcher_screen.h"
 
 #include "buttons/buttons.h"
+#include "menu/menu_dialog.h"
 #include "model/app_brand.h"
 #include "model/config_theme.h"
 #include "model/customer.h"
@@ -919,6 +920,19 @@ void LauncherScreenState::replaceWith(const QString &route)
 {
     UiUtils::dismissKeyboard(m_view);
     replaceRoute(route);
+}
+
+void LauncherScreenState::confirmLogOut() { runDetached(askLogOut()); }
+QCoro::Task<void> LauncherScreenState::askLogOut()
+{
+    QPointer self(this);
+    MenuDialogPtr dialog(new MenuDialog);
+    dialog->setTitle(TS(QStringLiteral("Log out")) + u'?');
+    dialog->setButtons({{QStringLiteral("no"), TSU(QStringLiteral("No"))}, {QStringLiteral("yes"), TSU(QStringLiteral("Yes"))}});
+    if (!dialog->open(m_view)) co_return;
+    const QString choice = co_await dialog->choice();
+    dialog->close();
+    if (self && choice == QLatin1String("yes")) self->logOut();
 }
 
 void LauncherScreenState::logOut() { runAction(&LauncherScreenState::doLogOut); }

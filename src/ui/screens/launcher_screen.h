@@ -175,6 +175,8 @@ public:
     // Page actions; each hides the keyboard and runs under the launcher's guard.
     Q_INVOKABLE void openConfig(const QString &id);
     Q_INVOKABLE void replaceWith(const QString &route);
+    // "Log out?" with "No" and "Yes"; "Yes" logs out.
+    Q_INVOKABLE void confirmLogOut();
     Q_INVOKABLE void logOut();
     Q_INVOKABLE void continueConfigId();
     Q_INVOKABLE void pasteOrScanConfigId();
@@ -237,6 +239,7 @@ private:
     static QCoro::Task<void> reactivate();
     QCoro::Task<void> readConfigs();
     QCoro::Task<void> doLogOut();
+    QCoro::Task<void> askLogOut();
     QCoro::Task<void> doLogin();
     QCoro::Task<void> doContinueConfigId();
     QCoro::Task<void> doPasteOrScanConfigId();

@@ -9,6 +9,7 @@
 #include "model/pollers.h"
 #include "ui/error_report.h"
 #include "ui/navigator.h"
+#include "ui/popups.h"
 #include "utils/log.h"
 #include "utils/mc.h"
 #include "utils/translation.h"
@@ -296,7 +297,18 @@ QCoro::Task<void> MainScreenState::alarmsChanged()
 {
     QPointer<MainScreenState> self(this);
     const bool newAlarms = co_await checkAlarms();
-    if (newAlarms && self) emit showAlarmDialog();
+    if (!newAlarms || !self) co_return;
+    emit showAlarmDialog();
+    // The view of this state is its QObject parent (a main screen not on display has none).
+    QQuickItem *view = nullptr;
+    for (QObject *o = parent(); o && !view; o = o->parent()) view = qobject_cast<QQuickItem *>(o);
+    if (!view) co_return;
+    const QPointer<QObject> dialog = Popups::open(view, QUrl(QStringLiteral("qrc:/Veltrano/screens/AlarmDialog.qml")),
+                                                  {{QStringLiteral("mainState"), QVariant::fromValue(this)}},
+                                                  QStringLiteral("the new-alarm dialog"));
+    if (!dialog) co_return;
+    co_await Popups::closed(dialog);
+    if (self) self->alarmDialogClosed();
 }
 
 QCoro::Task<bool> MainScreenState::checkAlarms()

@@ -1,18 +1,14 @@
 #include "messages.h"
 
 #include "model/config_theme.h"
-#include "navigator.h"
+#include "popups.h"
 #include "toast.h"
 #include "utils/errors.h"
 #include "utils/log.h"
 #include "utils/mc.h"
 #include "utils/translation.h"
-#include "utils/ui_utils.h"
 
-#include <QQmlComponent>
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
+#include <QUrl>
 
 namespace {
 constexpr std::chrono::milliseconds kDuration(Messages::kDurationMs);
@@ -47,31 +43,11 @@ QPointer<QObject> Messages::showMessageDialog(const QString &message, QQuickItem
                                               const std::optional<QString> &title, std::source_location loc)
 {
     Log::info(title ? *title + u'\n' + message : message, loc);
-    QQuickItem *parent = UiUtils::rootContext(context);
-    QQmlEngine *engine = parent ? qmlEngine(parent) : nullptr;
-    // A window's content item is made by the window, not by QML: ask the window.
-    if (!engine && parent && parent->window()) engine = qmlEngine(parent->window());
-    if (!engine && Navigator::root()) engine = qmlEngine(Navigator::root());
-    if (!engine || !parent) {
-        Log::warn(QStringLiteral("No window to show the message dialog on"), loc);
-        return nullptr;
-    }
-    QQmlComponent component(engine, QUrl(QStringLiteral("qrc:/Veltrano/ui/MessageDialog.qml")));
-    QObject *dialog = component.createWithInitialProperties(
-        {{QStringLiteral("title"), title ? *title : QString()},
-         {QStringLiteral("message"), message.isNull() ? QStringLiteral("") : message},
-         {QStringLiteral("closeText"), TSU(QStringLiteral("Close"))},
-         {QStringLiteral("parent"), QVariant::fromValue(parent)}},
-        engine->rootContext());
-    if (!dialog) {
-        Log::error(QStringLiteral("Message dialog: ") + component.errorString(), loc);
-        return nullptr;
-    }
-    QJSEngine::setObjectOwnership(dialog, QJSEngine::CppOwnership);
-    ConfigTheme::apply(dialog);
-    QObject::connect(dialog, SIGNAL(closed()), dialog, SLOT(deleteLater()));
-    QMetaObject::invokeMethod(dialog, "open");
-    return dialog;
+    return Popups::open(context, QUrl(QStringLiteral("qrc:/Veltrano/ui/MessageDialog.qml")),
+                        {{QStringLiteral("title"), title ? *title : QString()},
+                         {QStringLiteral("message"), message.isNull() ? QStringLiteral("") : message},
+                         {QStringLiteral("closeText"), TSU(QStringLiteral("Close"))}},
+                        QStringLiteral("the message dialog"), loc);
 }
 
 void Messages::registerInbound()

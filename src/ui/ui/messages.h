@@ -25,9 +25,9 @@ public:
     static void error(const std::exception_ptr &error, std::source_location loc = std::source_location::current());
 
     // Logs the message (after the title and a line break, when there is a
-    // title) at info and opens a dialog on the root view (or on `context`)
-    // with the title, the message and one "CLOSE" button. The dialog deletes
-    // itself when closed; null when there is no window to show it on.
+    // title) at info and opens a dialog with the title, the message and one
+    // "CLOSE" button for the route of `context` (of the root view when null;
+    // Popups::open). Deleted when closed; null when there is no window to show it on.
     static QPointer<QObject> showMessageDialog(const QString &message, QQuickItem *context = nullptr,
                                                const std::optional<QString> &title = std::nullopt,
                                                std::source_location loc = std::source_location::current());

@@ -1,14 +1,11 @@
 #include "ui_utils.h"
 
-#include "model/config_theme.h"
 #include "ui/navigator.h"
+#include "ui/popups.h"
 #include "utils/log.h"
 
 #include <QGuiApplication>
 #include <QInputMethod>
-#include <QQmlComponent>
-#include <QQmlContext>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 
@@ -117,29 +114,9 @@ Navigator *UiUtils::rootNavigator(QQuickItem *, Navigator *navigator)
 QPointer<QObject> UiUtils::showProgressDialog(QQuickItem *context, const QString &message)
 {
     Log::info(message);
-    QQuickItem *parent = rootContext(context);
-    QQmlEngine *engine = parent ? qmlEngine(parent) : nullptr;
-    // A window's content item is made by the window, not by QML: ask the window.
-    if (!engine && parent && parent->window()) engine = qmlEngine(parent->window());
-    if (!engine && Navigator::root()) engine = qmlEngine(Navigator::root());
-    if (!engine || !parent) {
-        Log::warn(QStringLiteral("No window to show the progress dialog on"));
-        return nullptr;
-    }
-    QQmlComponent component(engine, QUrl(QStringLiteral("qrc:/Veltrano/ui/ProgressDialog.qml")));
-    QObject *dialog = component.createWithInitialProperties(
-        {{QStringLiteral("message"), message.isNull() ? QStringLiteral("") : message},
-         {QStringLiteral("parent"), QVariant::fromValue(parent)}},
-        engine->rootContext());
-    if (!dialog) {
-        Log::error(QStringLiteral("Progress dialog: ") + component.errorString());
-        return nullptr;
-    }
-    QJSEngine::setObjectOwnership(dialog, QJSEngine::CppOwnership);
-    ConfigTheme::apply(dialog);
-    QObject::connect(dialog, SIGNAL(closed()), dialog, SLOT(deleteLater()));
-    QMetaObject::invokeMethod(dialog, "open");
-    return dialog;
+    return Popups::open(context, QUrl(QStringLiteral("qrc:/Veltrano/ui/ProgressDialog.qml")),
+                        {{QStringLiteral("message"), message.isNull() ? QStringLiteral("") : message}},
+                        QStringLiteral("the progress dialog"));
 }
 
 void UiUtils::closeProgressDialog(const QPointer<QObject> &dialog)

@@ -49,9 +49,9 @@ public:
     // The given navigator, else the window's root navigator (there is one per window).
     [[nodiscard]] static Navigator *rootNavigator(QQuickItem *context = nullptr, Navigator *navigator = nullptr);
 
-    // Logs the message at info and opens a modal progress dialog over the root
-    // view that a tap outside does not close. The caller closes it with
-    // closeProgressDialog; a closed dialog deletes itself. Null without a window.
+    // Logs the message at info and opens a modal progress dialog for the route
+    // of `context` (Popups::open) that a tap outside does not close. The caller
+    // closes it with closeProgressDialog; a closed dialog deletes itself. Null without a window.
     static QPointer<QObject> showProgressDialog(QQuickItem *context, const QString &message);
     static void closeProgressDialog(const QPointer<QObject> &dialog);
 

@@ -1,18 +1,13 @@
 #include "favorites_widget.h"
 
-#include "model/config_theme.h"
 #include "model/host_answer.h"
 #include "ui/error_report.h"
 #include "ui/messages.h"
+#include "ui/popups.h"
 #include "utils/errors.h"
 #include "utils/log.h"
 #include "utils/mc.h"
 #include "utils/translation.h"
-#include "utils/ui_utils.h"
-
-#include <QQmlComponent>
-#include <QQmlEngine>
-#include <QQuickWindow>
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -60,6 +55,7 @@ void FavoritesWidgetState::openDialog(QQuickItem *context) { runDetached(showDia
 QCoro::Task<void> FavoritesWidgetState::showDialog(QPointer<QQuickItem> context)
 {
     QPointer<FavoritesWidgetState> self(this);
+    const bool hadContext = !context.isNull();
     QPointer<FavoritesTree> tree = new FavoritesTree(this);
     tree->setProperty("favoritesState", QVariant::fromValue(this));
     const bool loaded = co_await tree->fetch();
@@ -68,30 +64,19 @@ QCoro::Task<void> FavoritesWidgetState::showDialog(QPointer<QQuickItem> context)
         delete tree;
         co_return;
     }
-    QQuickItem *parent = UiUtils::rootContext(context);
-    QQmlEngine *engine = parent ? qmlEngine(parent) : nullptr;
-    if (!engine && parent && parent->window()) engine = qmlEngine(parent->window());
-    if (!engine && context) engine = qmlEngine(context);
-    if (!engine || !parent) {
-        Log::warn(QStringLiteral("No window to show the favourites dialog on"));
+    // The tile may have gone while the tree loaded: then so has its route.
+    if (hadContext && !context) {
         delete tree;
         co_return;
     }
-    QQmlComponent component(engine, QUrl(QStringLiteral("qrc:/Veltrano/widgets/FavoritesDialog.qml")));
-    QObject *dialog = component.createWithInitialProperties(
-        {{QStringLiteral("tree"), QVariant::fromValue(tree.data())},
-         {QStringLiteral("parent"), QVariant::fromValue(parent)}},
-        engine->rootContext());
+    QObject *dialog = Popups::open(context, QUrl(QStringLiteral("qrc:/Veltrano/widgets/FavoritesDialog.qml")),
+                                   {{QStringLiteral("tree"), QVariant::fromValue(tree.data())}},
+                                   QStringLiteral("the favourites dialog"));
     if (!dialog) {
-        Log::error(QStringLiteral("Favourites dialog: ") + component.errorString());
         delete tree;
         co_return;
     }
-    QJSEngine::setObjectOwnership(dialog, QJSEngine::CppOwnership);
     tree->setParent(dialog);
-    ConfigTheme::apply(dialog);
-    QObject::connect(dialog, SIGNAL(closed()), dialog, SLOT(deleteLater()));
-    QMetaObject::invokeMethod(dialog, "open");
     m_dialog = dialog;
     emit dialogOpened();
 }
