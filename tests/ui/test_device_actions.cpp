@@ -206,6 +206,25 @@ private slots:
         if (!expected.startsWith(u"call "_s)) QVERIFY(!host->methods().contains(u"binaryDevice::switch"_s));
     }
 
+    // Without recorders: the re-check drops the loaded configuration and its
+    // stored item availability, then the launcher starts over.
+    void reCheckStartsTheLauncherOver()
+    {
+        Buttons::resetTargets();
+        device(u"RecheckItemsSystemDevice"_s);
+        host->reply(u"gc::configId"_s, u"C-1234-ABCD-5678"_s);
+        host->never(u"config::lastConfigId"_s); // the launcher's home stays as it is
+        tap(u"d1"_s);
+        QVERIFY(host->waitForCall(u"config::clearGC"_s));
+        QCOMPARE(argsOf(u"pollers::clearDisabledDevices"_s), QStringList{u"C-1234-ABCD-5678"_s});
+        const QStringList calls = host->methods();
+        QVERIFY(calls.indexOf(u"pollers::clearDisabledDevices"_s) < calls.indexOf(u"config::clearGC"_s));
+        QTRY_VERIFY(Navigator::root()->currentPage() &&
+                    Navigator::root()->currentPage()->property("route").toString() == u"/launcher/"_s);
+        QCOMPARE(Navigator::root()->depth(), 1);
+        QVERIFY(host->waitForCall(u"config::lastConfigId"_s));
+    }
+
     void readOnlyDevicesOnlySaySo_data()
     {
         QTest::addColumn<QString>("type");
