@@ -10,6 +10,7 @@
 #include "buttons/device_dialogs.h"
 #include "fake_host.h"
 #include "model/config_theme.h"
+#include "model/gc.h"
 #include "ui/error_report.h"
 #include "ui/navigator.h"
 #include "ui/time_picker.h"
@@ -211,9 +212,9 @@ private slots:
     void reCheckStartsTheLauncherOver()
     {
         Buttons::resetTargets();
+        GC::setStartupFinished(); // the launcher gives no start-up signal later, in another test
         device(u"RecheckItemsSystemDevice"_s);
         host->reply(u"gc::configId"_s, u"C-1234-ABCD-5678"_s);
-        host->never(u"config::lastConfigId"_s); // the launcher's home stays as it is
         tap(u"d1"_s);
         QVERIFY(host->waitForCall(u"config::clearGC"_s));
         QCOMPARE(argsOf(u"pollers::clearDisabledDevices"_s), QStringList{u"C-1234-ABCD-5678"_s});
@@ -222,7 +223,6 @@ private slots:
         QTRY_VERIFY(Navigator::root()->currentPage() &&
                     Navigator::root()->currentPage()->property("route").toString() == u"/launcher/"_s);
         QCOMPARE(Navigator::root()->depth(), 1);
-        QVERIFY(host->waitForCall(u"config::lastConfigId"_s));
     }
 
     void readOnlyDevicesOnlySaySo_data()

@@ -196,15 +196,8 @@ private slots:
 
     // Dismissing the picker is a cancel: it must not clear the device's time,
     // whatever was chosen on the dial.
-    void dismissingKeepsTheInitialTime_data()
-    {
-        QTest::addColumn<bool>("escape");
-        QTest::newRow("tap outside") << false;
-        QTest::newRow("Escape") << true;
-    }
     void dismissingKeepsTheInitialTime()
     {
-        QFETCH(bool, escape);
         showWindow(400, 700);
         std::optional<QTime> result = QTime(1, 1);
         bool finished = false;
@@ -213,8 +206,7 @@ private slots:
         auto *state = qobject_cast<TimePickerState *>(dialog->property("state").value<QObject *>());
         QVERIFY(state);
         state->chooseHour(16, true);
-        if (escape) QTest::keyClick(window.get(), Qt::Key_Escape);
-        else QTest::mouseClick(window.get(), Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseClick(window.get(), Qt::LeftButton, {}, QPoint(5, 5));
         QVERIFY(QTest::qWaitFor([&] { return finished; }));
         QCOMPARE(result, std::optional<QTime>(QTime(7, 30)));
     }

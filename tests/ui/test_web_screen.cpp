@@ -305,7 +305,7 @@ private Q_SLOTS:
         };
         QTRY_VERIFY2(messageAlone(), qPrintable(host->logs(u"info"_s).join(u" | "_s)));
         QTest::qWait(500); // the dialog's opening
-        QVERIFY(window->grabWindow().save(view::shotPath(u"web_screen_closed.png"_s)));
+        QVERIFY(window->grabWindow().save(view::shotPath(u"web_screen_closed_"_s + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_') + u".png"_s)));
     }
 
     // An edition without a portal has nothing to open.
