@@ -279,6 +279,7 @@ private slots:
         LauncherScreen::openConfigId(kId);
         QTRY_COMPARE(f.route(), LauncherScreen::kConfigList);
         QCOMPARE(Toast::instance()->text(), u"No controllers"_s);
+        QVERIFY(f.host->waitForCall(u"config::list"_s)); // the list page reads it once it is shown
         QVERIFY(f.calledInOrder({u"config::controllers"_s, u"config::clearGC"_s, u"customer::name"_s, u"config::list"_s}));
         QCOMPARE(f.host->count(u"controllers::init"_s), 0);
     }
@@ -306,6 +307,7 @@ private slots:
         LauncherScreen::open();
         QTRY_COMPARE(f.route(), LauncherScreen::kConfigList);
         QCOMPARE(Toast::instance()->text(), u"Store unreadable"_s);
+        QVERIFY(f.host->waitForCall(u"config::list"_s));
         QVERIFY(f.calledInOrder({u"config::loadCached"_s, u"config::clearGC"_s, u"customer::name"_s, u"config::list"_s}));
         QVERIFY(f.host->waitForLog(u"error"_s, u"Store unreadable"_s));
     }
