@@ -149,9 +149,7 @@ void DemoHostCore::registerMethods()
     registerConfigMethods(*this, e);
     registerControllerMethods(*this, e);
     registerListenerMethods(*this, e);
-#ifdef VELTRANO_ITEM_METHODS
     registerItemMethods(*this, e);
-#endif
 }
 
 } // namespace demo

@@ -10,6 +10,7 @@
 #include "buttons/device_dialogs.h"
 #include "fake_host.h"
 #include "model/config_theme.h"
+#include "model/gc.h"
 #include "ui/error_report.h"
 #include "ui/navigator.h"
 #include "ui/time_picker.h"
@@ -204,6 +205,24 @@ private slots:
             }
         }
         if (!expected.startsWith(u"call "_s)) QVERIFY(!host->methods().contains(u"binaryDevice::switch"_s));
+    }
+
+    // Without recorders: the re-check drops the loaded configuration and its
+    // stored item availability, then the launcher starts over.
+    void reCheckStartsTheLauncherOver()
+    {
+        Buttons::resetTargets();
+        GC::setStartupFinished(); // the launcher gives no start-up signal later, in another test
+        device(u"RecheckItemsSystemDevice"_s);
+        host->reply(u"gc::configId"_s, u"C-1234-ABCD-5678"_s);
+        tap(u"d1"_s);
+        QVERIFY(host->waitForCall(u"config::clearGC"_s));
+        QCOMPARE(argsOf(u"pollers::clearDisabledDevices"_s), QStringList{u"C-1234-ABCD-5678"_s});
+        const QStringList calls = host->methods();
+        QVERIFY(calls.indexOf(u"pollers::clearDisabledDevices"_s) < calls.indexOf(u"config::clearGC"_s));
+        QTRY_VERIFY(Navigator::root()->currentPage() &&
+                    Navigator::root()->currentPage()->property("route").toString() == u"/launcher/"_s);
+        QCOMPARE(Navigator::root()->depth(), 1);
     }
 
     void readOnlyDevicesOnlySaySo_data()

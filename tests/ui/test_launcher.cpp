@@ -454,6 +454,43 @@ private slots:
         }
     }
 
+    // After the main screen opened: the host's answer about an application
+    // update decides the toast; the configuration update check follows it.
+    void updateToastAfterLoading_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("version"); // the version the toast names; empty: no toast
+        const QString stable = uR"({"success":true,"message":"Published","stable":{"id":7,"name":"2.4.0","info":"Faster","link":"https://example.com/dl","date":1}})"_s;
+        QTest::newRow("newer stable version") << stable << u"2.4.0"_s;
+        QTest::newRow("no update") << u"false"_s << QString();
+        QTest::newRow("no stable version") << uR"({"success":true,"message":"Nothing stable"})"_s << QString();
+    }
+    void updateToastAfterLoading()
+    {
+        QFETCH(QString, answer);
+        QFETCH(QString, version);
+        const QString toast = version.isEmpty() ? QString() : u"Update available: "_s + AppBrand::appName() + u' ' + version;
+        scriptKnownConfig();
+        f.host->reply(u"gc::stableUpdate"_s, answer);
+        f.host->reply(u"config::downloadUpdate"_s, u"false"_s);
+        QStringList toasts;
+        QObject::connect(Toast::instance(), &Toast::changed, f.window.get(), [&toasts] {
+            if (Toast::instance()->shown()) toasts << Toast::instance()->text();
+        });
+        LauncherScreen::openConfigId(kId);
+        QVERIFY(f.host->waitForCall(u"gc::stableUpdate"_s));
+        QVERIFY(f.calledInOrder({u"gc::setReady"_s, u"pairing::reactivate"_s, u"gc::stableUpdate"_s}));
+        // One second after the main screen: the configuration's own update.
+        QVERIFY(f.host->waitForCall(u"config::downloadUpdate"_s));
+        const qsizetype shown = toasts.count(toast);
+        if (toast.isEmpty()) {
+            QVERIFY2(!std::any_of(toasts.begin(), toasts.end(), [](const QString &t) { return t.startsWith(u"Update available"_s); }),
+                     qPrintable(toasts.join(u" | "_s)));
+        } else {
+            QVERIFY2(shown == 1, qPrintable(toasts.join(u" | "_s)));
+        }
+    }
+
     void eulaAcceptOnlyAfterView_data()
     {
         QTest::addColumn<bool>("desktop");

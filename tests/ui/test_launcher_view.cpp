@@ -1,13 +1,25 @@
 // The launcher pages on screen: every page in the default, the Quenlor and
 // the Dravo edition (screenshots kept under the build tree in
-// launcher_screenshots/), typing into the masked inputs, pressing buttons.
+// launcher_screenshots/), typing into the masked inputs, pressing buttons,
+// and a whole load on the real demo host that ends with the update toast.
 #include "qml_view.h"
+#include "demo_host/demo_host_core.h"
+#include "host/inprocess_transport.h"
+#include "host/method_channel.h"
 #include "menu/drawer.h"
+#include "model/listeners.h"
+#include "model/pollers.h"
 #include "test_launcher_fixture.h"
 #include "screens/launcher_look.h"
+#include "screens/main_screen.h"
 #include "utils/mask_text_input_formatter.h"
+#include "utils/updater.h"
+#include "wait_task.h"
 
 #include <QDir>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QVersionNumber>
 #include <QQmlExtensionPlugin>
 #include <QQuickItemGrabResult>
 
@@ -239,6 +251,59 @@ private slots:
         QVERIFY(view && view->isVisible());
         QCOMPARE(view->property("drawerType").toInt(), int(VeltranoDrawerState::LAUNCHER));
         grab(u"veltrano_launcher_drawer"_s);
+    }
+
+    // The real demo host publishes a newer version: a configuration opened
+    // again goes through the launcher to the main screen, and the toast names it.
+    void updateToastWithTheDemoHost()
+    {
+        f.setUp();
+        QTemporaryDir dir;
+        demo::DemoOptions o;
+        o.dataDir = dir.path();
+        o.quietLog = true;
+        o.keychain = false;
+        auto core = std::make_unique<demo::DemoHostCore>(o);
+        auto [a, b] = host::InProcessTransport::createPair();
+        host::MethodChannel ui(std::move(a));
+        host::MethodChannel hostEnd(std::move(b));
+        core->attach(&hostEnd);
+        MC::init(&ui);
+        Listeners::resetForTest();
+        Listeners::registerInbound();
+        Pollers::resetForTest();
+        Pollers::registerInbound();
+        const auto stop = qScopeGuard([&] {
+            mainScreenPrepareDispose();
+            f.tearDown();
+            QTest::qWait(20);
+            core->detach(&hostEnd);
+        });
+
+        const QVersionNumber running = QVersionNumber::fromString(waitTask(MC::call(u"gc::version"_s)));
+        const QString newer = QVersionNumber(running.majorVersion(), running.minorVersion() + 1).toString();
+        QFile versions(dir.filePath(u"versions.json"_s));
+        QVERIFY(versions.open(QIODevice::WriteOnly));
+        versions.write(uR"({"success":true,"message":"Published","stable":{"id":7,"name":"%1","info":"Faster","link":"https://example.com/dl","date":1}})"_s
+                           .arg(newer).toUtf8());
+        versions.close();
+        // The light demo, set up before: the launcher opens it again without asking anything.
+        const QString id = u"C-DEMO-VELT-R002"_s;
+        QCOMPARE(waitTask(MC::call(u"config::loadFromCloud"_s, id)), u"true"_s);
+        waitTask(MC::call(u"config::setEulaAccepted"_s));
+        waitTask(MC::call(u"config::setInitialized"_s, id, "true"));
+        waitTask(MC::call(u"config::setLastConfigId"_s, id));
+        waitTask(MC::call(u"config::clearGC"_s));
+
+        QStringList toasts;
+        QObject::connect(Toast::instance(), &Toast::changed, f.window.get(), [&toasts] {
+            if (Toast::instance()->shown() && !toasts.contains(Toast::instance()->text())) toasts << Toast::instance()->text();
+        });
+        LauncherScreen::open();
+        const QString expected = u"Update available: "_s + AppBrand::appName() + u' ' + newer;
+        QTRY_VERIFY2_WITH_TIMEOUT(toasts.contains(expected), qPrintable(toasts.join(u" | "_s)), 30000);
+        QVERIFY(MainScreen::isVisible());
+        QCOMPARE(Updater::stableName(), newer);
     }
 
     void connectionSwitchSelectsAndShowsTheFields()

@@ -21,6 +21,7 @@
 #include "wait_task.h"
 
 #include <QCoreApplication>
+#include <QFont>
 #include <QLoggingCategory>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -420,6 +421,88 @@ private Q_SLOTS:
         // Close leaves the main screen.
         QVERIFY(QMetaObject::invokeMethod(state, "closeRequested"));
         QTRY_COMPARE(Navigator::root()->depth(), 1);
+    }
+
+    // A widget item over the main screen at full size, as the tile factory
+    // makes it: its views in a column, the screen's title and action button.
+    void floatingScreenOfAWidget_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QStringList>("tiles"); // kinds of the tiles shown, in order
+        QTest::addColumn<QString>("title");     // empty: none
+        QTest::addColumn<bool>("fab");
+        QTest::addColumn<bool>("scrolls");
+        const QStringList alarms{u"AlarmsWidget"_s};
+        QTest::newRow("alarms, phone") << u"hp-AlarmManager"_s << 420 << alarms << u"Alarms"_s << true << true;
+        QTest::newRow("alarms, desktop") << u"hp-AlarmManager"_s << 1280 << alarms << u"Alarms"_s << true << true;
+        QTest::newRow("alarm history") << u"hp-AlarmHistoryManager"_s << 420 << alarms << u"Alarm history"_s << true << true;
+        QTest::newRow("image with its header") << u"docs.plan"_s << 1280 << QStringList{u"HeaderWidget"_s, u"ImageWidget"_s}
+                                               << QString() << false << true;
+        // A scheduler fills the screen alone, without the header it has in a column.
+        QTest::newRow("scheduler") << u"heating.program"_s << 420 << QStringList{u"SchedulerWidget"_s} << QString() << false
+                                   << false;
+    }
+    void floatingScreenOfAWidget()
+    {
+        QFETCH(QString, item);
+        QFETCH(int, width);
+        QFETCH(QStringList, tiles);
+        QFETCH(QString, title);
+        QFETCH(bool, fab);
+        QFETCH(bool, scrolls);
+        QQuickItem *page = openDarkDemoOnDesktop();
+        QVERIFY(page);
+        window->resize(width, 800);
+        FloatingScreen::open(item);
+        QTRY_COMPARE(Navigator::root()->depth(), 2);
+        QQuickItem *floating = Navigator::root()->currentPage();
+        QCOMPARE(floating->objectName(), u"floatingScreen"_s);
+        auto *state = floating->findChild<FloatingScreenState *>();
+        QVERIFY(state);
+        QTRY_VERIFY(state->ready());
+        QVERIFY(!state->isGroup());
+        QCOMPARE(state->scrolls(), scrolls);
+        QQuickItem *contents = findItem(floating, u"contents"_s);
+        QVERIFY(contents);
+        QStringList shown;
+        QTRY_COMPARE((shown = [&] {
+            QStringList kinds;
+            for (QQuickItem *tile : itemsCalled(contents, u"placeholderTile"_s)) kinds << tile->property("kind").toString();
+            return kinds;
+        }()), tiles);
+        QCOMPARE(findItem(contents, u"widgetColumn"_s) != nullptr, scrolls);
+        QCOMPARE(findItem(contents, u"fullScreenWidget"_s) != nullptr, !scrolls);
+        // Tiles go from edge to edge.
+        for (QQuickItem *tile : itemsCalled(contents, u"placeholderTile"_s)) QCOMPARE(tile->width(), double(width));
+        if (tiles.first() == u"AlarmsWidget"_s)
+            QVERIFY(itemsCalled(contents, u"placeholderTile"_s).first()->property("fullScreen").toBool());
+
+        QQuickItem *titleText = findItem(findItem(floating, u"appBar"_s), u"widgetScreenTitle"_s);
+        QCOMPARE(titleText != nullptr, !title.isEmpty());
+        if (titleText) {
+            QVERIFY(titleText->isVisible());
+            QCOMPARE(titleText->property("text").toString(), title);
+            QVERIFY(titleText->property("font").value<QFont>().bold());
+            QCOMPARE(titleText->property("color").value<QColor>(), ConfigTheme::actionBarPassiveItemColor.value());
+        }
+        QQuickItem *button = findItem(floating, u"alarmsWidgetFab"_s);
+        QCOMPARE(button != nullptr, fab);
+        if (button) {
+            // Bottom right, over the contents.
+            QVERIFY(button->isVisible());
+            const QPointF corner = button->mapToScene(QPointF(button->width(), button->height()));
+            QVERIFY2(qAbs(corner.x() - (width - 16)) <= 1 && qAbs(corner.y() - (800 - 16)) <= 1,
+                     qPrintable(u"%1,%2"_s.arg(corner.x()).arg(corner.y())));
+        }
+        // The frame stays usable: back and close are there, the drawer opens.
+        QVERIFY(findItem(floating, u"backButton"_s)->isVisible());
+        QVERIFY(findItem(floating, u"closeButton"_s)->isVisible());
+        QTest::qWait(400);
+        save(u"floating_screen_"_s + QString(QTest::currentDataTag()).replace(u", "_s, u"_"_s).replace(u' ', u'_'));
+        state->onBackPressed();
+        QTRY_COMPARE(Navigator::root()->depth(), 1);
+        GC::setDesktopOverride(std::nullopt);
     }
 
     void drawerOfBothTypes_data()

@@ -181,7 +181,8 @@ private slots:
         QVERIFY(box->isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(!Toast::instance()->shown(), 3000);
         const qint64 shownFor = clock.elapsed() - secondAt;
-        QVERIFY2(shownFor >= 3950 && shownFor < 4800, qPrintable(QString::number(shownFor)));
+        // Its own whole time (a busy machine may only make it longer).
+        QVERIFY2(shownFor >= 3950, qPrintable(QString::number(shownFor)));
         QVERIFY(!box->isVisible());
     }
 

@@ -274,6 +274,7 @@ private slots:
         QCOMPARE(AppBrand::primaryColorDark().name(), primaryDark);
         QCOMPARE(AppBrand::primaryColor().alpha(), 255);
         QCOMPARE(AppBrand::launcherLogo(), logo);
+        QVERIFY2(QFile::exists(u":/"_s + logo), qPrintable(logo)); // the launcher shows it, no stand-in
         QCOMPARE(AppBrand::demoConfig(), demo);
         QCOMPARE(AppBrand::isBranded(), branded);
         QCOMPARE(AppBrand::isBrisko(), code == u"BRISKO"_s);

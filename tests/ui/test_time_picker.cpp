@@ -194,13 +194,18 @@ private slots:
         QCOMPARE(result.value_or(QTime()), expected);
     }
 
-    // Dismissing the picker is a cancel: it must not clear the device's time.
-    void tapOutsideKeepsTheInitialTime()
+    // Dismissing the picker is a cancel: it must not clear the device's time,
+    // whatever was chosen on the dial.
+    void dismissingKeepsTheInitialTime()
     {
         showWindow(400, 700);
         std::optional<QTime> result = QTime(1, 1);
         bool finished = false;
-        QVERIFY(openPicker(QTime(7, 30), true, &result, &finished));
+        QObject *dialog = openPicker(QTime(7, 30), true, &result, &finished);
+        QVERIFY(dialog);
+        auto *state = qobject_cast<TimePickerState *>(dialog->property("state").value<QObject *>());
+        QVERIFY(state);
+        state->chooseHour(16, true);
         QTest::mouseClick(window.get(), Qt::LeftButton, {}, QPoint(5, 5));
         QVERIFY(QTest::qWaitFor([&] { return finished; }));
         QCOMPARE(result, std::optional<QTime>(QTime(7, 30)));

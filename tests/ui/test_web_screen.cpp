@@ -1,9 +1,11 @@
 // The web screen: the channel's message form, which pages count as the brand
-// portal, the bridge script, history-aware back, and a local page that closes
-// the screen through the script channel (skipped where the web engine cannot
-// start, saying so).
+// portal, the bridge script, history-aware back, and the launcher's portal
+// pages served on a loopback port that close everything through the script
+// channel (skipped where the web engine cannot start, saying so).
+#include "qml_view.h"
 #include "fake_host.h"
 #include "model/app_brand.h"
+#include "screens/launcher_screen.h"
 #include "screens/web_screen.h"
 #include "ui/navigator.h"
 #include "utils/mc.h"
@@ -15,7 +17,8 @@
 #include <QQmlExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QTemporaryDir>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QtTest>
 
 #include <memory>
@@ -57,12 +60,50 @@ const char *kPage = "<!DOCTYPE html>\n"
 "tell();\n"
 "</script></body></html>\n"
 "";
+
+// The brand portal on a loopback port: every page is `body`; the paths asked
+// for are kept in order.
+class PortalServer : public QTcpServer {
+public:
+    explicit PortalServer(QByteArray body) : m_body(std::move(body))
+    {
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = nextPendingConnection()) {
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { answer(socket); });
+            }
+        });
+        listen(QHostAddress::LocalHost);
+    }
+    [[nodiscard]] QStringList paths() const { return m_paths; }
+
+private:
+    void answer(QTcpSocket *socket)
+    {
+        QByteArray &request = m_requests[socket];
+        request += socket->readAll();
+        if (!request.contains("\r\n\r\n")) return;
+        const QList<QByteArray> line = request.left(request.indexOf("\r\n")).split(' ');
+        const QString path = QString::fromLatin1(line.value(1));
+        m_requests.remove(socket);
+        const bool page = path != u"/favicon.ico"_s;
+        if (page) m_paths << path;
+        const QByteArray body = page ? m_body : QByteArray();
+        socket->write((page ? "HTTP/1.1 200 OK\r\n" : "HTTP/1.1 404 Not Found\r\n") +
+                      QByteArray("Content-Type: text/html; charset=utf-8\r\nConnection: close\r\nContent-Length: ") +
+                      QByteArray::number(body.size()) + "\r\n\r\n" + body);
+        socket->disconnectFromHost();
+    }
+
+    QByteArray m_body;
+    QStringList m_paths;
+    QHash<QTcpSocket *, QByteArray> m_requests;
+};
 } // namespace
 
 class TestWebScreen : public QObject {
     Q_OBJECT
     std::unique_ptr<FakeHost> host;
-    QTemporaryDir dir;
 
 private Q_SLOTS:
     void init()
@@ -78,6 +119,7 @@ private Q_SLOTS:
     {
         WebScreen::setPortalBaseForTest(std::nullopt);
         AppBrand::setForTest(u"VELTRANO"_s, false);
+        LauncherScreenState::resetForTest();
         host.reset();
     }
 
@@ -202,37 +244,59 @@ private Q_SLOTS:
         QVERIFY(!state.shouldGoBack(false, QUrl(u"https://a.test/next"_s)));
     }
 
-    void localPageClosesThroughChannel()
+    // "Forgot password" and "Register" > "Manually" open the portal's page in
+    // the web screen; the page says it is done through the script channel: the
+    // launcher's login-or-register page replaces every route and the message
+    // shows over it.
+    void portalPagesOfTheLauncherCloseThroughChannel_data()
     {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("forgot password") << u"/launcher/login"_s << u"Forgot password"_s << u"/PWDforgotten/"_s;
+        QTest::newRow("register manually") << u"/launcher/register"_s << u"Manually"_s << u"/RegistrationPage"_s;
+    }
+    void portalPagesOfTheLauncherCloseThroughChannel()
+    {
+        QFETCH(QString, route);
+        QFETCH(QString, button);
+        QFETCH(QString, path);
         AppBrand::setForTest(u"QUENLOR"_s, true);
-        const QString file = dir.filePath(u"portal.html"_s);
-        {
-            QFile f(file);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(QString::fromLatin1(kPage).arg(u"true"_s).toUtf8());
-        }
-        const QUrl url = QUrl::fromLocalFile(file);
-        WebScreen::setPortalBaseForTest(url.toString());
-        QQmlEngine engine;
-        engine.addImportPath(u"qrc:/"_s);
-        QQmlComponent component(&engine);
-        component.setData(kWindow, QUrl(u"qrc:/test/Window.qml"_s));
-        std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow *>(component.create()));
-        QVERIFY2(window, qPrintable(component.errorString()));
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        WebScreen::open(url.toString());
-        QTRY_VERIFY(Navigator::root()->depth() == 2);
+        host->reply(u"config::list"_s, u"{}"_s);
+        PortalServer portal(QString::fromLatin1(kPage).arg(u"true"_s).toUtf8());
+        QVERIFY(portal.isListening());
+        const QString base = u"http://127.0.0.1:%1"_s.arg(portal.serverPort());
+        WebScreen::setPortalBaseForTest(base);
+        const auto engine = view::makeEngine();
+        const auto window = view::makeWindow(*engine, kWindow);
+        QVERIFY(window);
+
+        LauncherScreen::open(route);
+        QTRY_VERIFY(Navigator::root()->currentPage() && Navigator::root()->currentPage()->property("route") == route);
+        auto *launcher = Navigator::root()->currentPage()->findChild<LauncherScreenState *>(u"launcherState"_s);
+        QVERIFY(launcher);
+        QTRY_VERIFY(!launcher->loading());
+        QQuickItem *pressed = nullptr;
+        QTRY_VERIFY((pressed = view::findItem(Navigator::root()->currentPage(), u"launcherButton_"_s + button)) &&
+                    pressed->isVisible());
+        QTest::qWait(400); // the page's fade
+        view::tap(window.get(), pressed);
+
+        QTRY_VERIFY(Navigator::root()->currentPage() &&
+                    Navigator::root()->currentPage()->objectName() == u"webScreen"_s);
+        QCOMPARE(Navigator::root()->depth(), 2);
         QQuickItem *page = Navigator::root()->currentPage();
-        QCOMPARE(page->objectName(), u"webScreen"_s);
+        QCOMPARE(page->property("url").toString(), base + path);
         if (!host->waitForLog(u"info"_s, u"Finished loading "_s, 30000))
             QSKIP("QtWebEngine could not load a page here (no Chromium process): the script channel is not tested");
-        auto *view = page->findChild<QQuickItem *>(u"webView"_s);
-        QVERIFY(view);
-        QCOMPARE(view->property("profile").value<QObject *>()->property("httpUserAgent").toString(), u"VeltranoTest/1.0"_s);
-        // The page calls window.Veltrano.closeAndNotify("Welcome de", true): the launcher's
-        // login-or-register page replaces every route, and the message shows over it.
+        QCOMPARE(portal.paths().value(0), path);
+        auto *webView = page->findChild<QQuickItem *>(u"webView"_s);
+        QVERIFY(webView);
+        QCOMPARE(webView->property("profile").value<QObject *>()->property("httpUserAgent").toString(), u"VeltranoTest/1.0"_s);
+        // The page calls window.Veltrano.closeAndNotify("Welcome de", true).
         QVERIFY(host->waitForLog(u"info"_s, u"closeAndNotify(Welcome de, true)"_s, 20000));
-        QTRY_VERIFY(Navigator::root()->currentPage() && Navigator::root()->currentPage()->objectName() != u"webScreen"_s);
+        QTRY_VERIFY(Navigator::root()->currentPage() &&
+                    Navigator::root()->currentPage()->property("route") == u"/launcher/loginOrRegister"_s);
         QCOMPARE(Navigator::root()->depth(), 1);
         // The message dialog logs its message alone.
         const auto messageAlone = [&] {
@@ -241,7 +305,26 @@ private Q_SLOTS:
         };
         QTRY_VERIFY2(messageAlone(), qPrintable(host->logs(u"info"_s).join(u" | "_s)));
         QTest::qWait(500); // the dialog's opening
-        QVERIFY(window->grabWindow().save(QCoreApplication::applicationDirPath() + u"/web_screen_closed.png"_s));
+        QVERIFY(window->grabWindow().save(view::shotPath(u"web_screen_closed_"_s + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_') + u".png"_s)));
+    }
+
+    // An edition without a portal has nothing to open.
+    void noPortalNothingToOpen()
+    {
+        WebScreen::setPortalBaseForTest(u""_s);
+        host->reply(u"config::list"_s, u"{}"_s);
+        const auto engine = view::makeEngine();
+        const auto window = view::makeWindow(*engine, kWindow);
+        QVERIFY(window);
+        LauncherScreen::open(u"/launcher/register"_s);
+        QTRY_VERIFY(Navigator::root()->currentPage() &&
+                    Navigator::root()->currentPage()->property("route") == u"/launcher/register"_s);
+        auto *launcher = Navigator::root()->currentPage()->findChild<LauncherScreenState *>(u"launcherState"_s);
+        QVERIFY(launcher);
+        launcher->registerManually();
+        QVERIFY(host->waitForLog(u"warn"_s, u"This edition has no brand portal"_s));
+        QCOMPARE(Navigator::root()->depth(), 1);
+        QCOMPARE(Navigator::root()->currentPage()->property("route").toString(), u"/launcher/register"_s);
     }
 };
 

@@ -12,6 +12,7 @@
 #include "ui/navigator.h"
 #include "screens/fixed_screen.h"
 #include "screens/floating_screen.h"
+#include "screens/launcher_links.h"
 #include "screens/main_screen.h"
 #include "screens/screen.h"
 #include "utils/ui_utils.h"
@@ -73,11 +74,7 @@ DeviceActionTargets defaultTargets()
     t.openSettings = [](QQuickItem *context, const QString &route) {
         if (Navigator *navigator = UiUtils::rootNavigator(context)) navigator->pushNamed(route, true);
     };
-    t.reCheckAvailableItems = [](QQuickItem *) -> QCoro::Task<void> {
-        // The connection settings own the re-check; until they are built there is nothing to run.
-        Log::warn(QStringLiteral("Re-check of the available items is not available"));
-        co_return;
-    };
+    t.reCheckAvailableItems = [](QQuickItem *context) { return launcherReCheckAvailableItems(context); };
     return t;
 }
 

@@ -7,13 +7,9 @@ Rectangle {
     id: page
 
     property string itemId
-    property string title
 
     objectName: "groupPage_" + itemId
     color: Theme.backgroundColor ?? "white"
-
-    FixedScreenState { id: fixedState }
-    ItemName { id: name; itemId: page.title.length > 0 ? "" : page.itemId }
 
     UniversalScrollbar {
         anchors.fill: parent
@@ -22,19 +18,9 @@ Rectangle {
             clip: true
             boundsBehavior: Flickable.DragAndOvershootBounds
             model: 1
-            delegate: Loader {
+            delegate: GroupWidget {
                 width: ListView.view.width
-                source: fixedState.groupWidgetUrl
-                onLoaded: item.itemId = page.itemId
-                // Until the group tile exists, the group's name.
-                Label {
-                    objectName: "groupTitle"
-                    visible: parent.status !== Loader.Ready
-                    padding: 16
-                    text: page.title.length > 0 ? page.title : (name.name.length > 0 ? name.name : page.itemId)
-                    color: Theme.textColor ?? "black"
-                    font.pixelSize: Theme.fontSize(Theme.lFontSize)
-                }
+                itemId: page.itemId
             }
         }
     }

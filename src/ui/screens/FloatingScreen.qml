@@ -58,17 +58,15 @@ Page {
             Material.accent: root.launcherLook ? "white" : (Theme.actionBarPassiveItemColor ?? "white")
         }
 
-        Label {
+        // The title the tile factory gives for a widget shown full screen.
+        Loader {
             objectName: "title"
-            visible: floating.ready && !floating.isGroup
+            active: floating.ready && floating.screenTitle !== undefined
             anchors.left: backButton.right
-            anchors.leftMargin: 16
             anchors.right: actions.left
             anchors.verticalCenter: parent.verticalCenter
-            elide: Text.ElideRight
-            text: floating.title
-            color: root.itemColor
-            font.pixelSize: Theme.fontSize(Theme.screenTitleFontSize)
+            clip: true
+            sourceComponent: WidgetView { view: floating.screenTitle }
         }
 
         Row {
@@ -105,18 +103,66 @@ Page {
         FixedScreen { page: floating.screen }
     }
 
+    // A widget item at full size: a scheduler fills the screen; any other
+    // tile's views stand in a scrolling column, with room below the last.
     Component {
         id: widgetContents
         Rectangle {
             color: Theme.backgroundColor ?? "white"
-            Label {
-                objectName: "widgetTitle"
-                padding: 16
-                text: floating.title
-                color: Theme.textColor ?? "black"
-                font.pixelSize: Theme.fontSize(Theme.lFontSize)
+            Loader {
+                anchors.fill: parent
+                sourceComponent: floating.scrolls ? widgetColumn : floating.views.length > 0 ? widgetAlone : null
             }
         }
+    }
+
+    Component {
+        id: widgetAlone
+        WidgetView {
+            objectName: "fullScreenWidget"
+            view: floating.views[0]
+        }
+    }
+
+    Component {
+        id: widgetColumn
+        UniversalScrollbar {
+            Flickable {
+                objectName: "widgetColumn"
+                anchors.fill: parent
+                clip: true
+                boundsBehavior: Flickable.DragAndOvershootBounds
+                contentWidth: width
+                contentHeight: column.implicitHeight
+                Column {
+                    id: column
+                    width: parent.width
+                    Repeater {
+                        model: floating.views
+                        WidgetView {
+                            required property var modelData
+                            view: modelData
+                            width: column.width
+                        }
+                    }
+                    Item {
+                        width: 1
+                        height: root.safeAreaBottom + 10
+                    }
+                }
+            }
+        }
+    }
+
+    // The action button a widget item brings to the screen that shows it.
+    Loader {
+        objectName: "fab"
+        active: floating.ready && floating.fab !== undefined
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 16
+        z: 1
+        sourceComponent: WidgetView { view: floating.fab }
     }
 
     footer: Rectangle {

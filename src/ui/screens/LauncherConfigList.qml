@@ -60,12 +60,9 @@ ColumnLayout {
                             }
                         }
                     }
-                    Loader {
-                        Component.onCompleted: {
-                            if (page.launcherState.configMenuButton.toString() !== "")
-                                setSource(page.launcherState.configMenuButton,
-                                          { configId: entry.modelData.id, label: entry.modelData.label })
-                        }
+                    ConfigMenuButton {
+                        configId: entry.modelData.id
+                        label: entry.modelData.label
                     }
                 }
             }

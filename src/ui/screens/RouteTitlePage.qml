@@ -9,7 +9,7 @@ Page {
     id: page
 
     property string route
-    property string title
+    // `title` is the page's own (Page has one).
 
     objectName: "routeTitlePage"
     background: Rectangle { color: Theme.backgroundColor ?? "white" }

@@ -6,32 +6,19 @@
 #include "utils/mc.h"
 #include "utils/translation.h"
 
-#include <QFile>
-
 namespace {
 const QUrl kGroupPage(QStringLiteral("qrc:/Veltrano/screens/FixedScreenGroupPage.qml"));
 const QUrl kSchedulersPage(QStringLiteral("qrc:/Veltrano/screens/FixedScreenSchedulersPage.qml"));
 } // namespace
 
-AnimatedPageRoute FixedScreen::routeForGroup(const QString &id, const QString &title)
+AnimatedPageRoute FixedScreen::routeForGroup(const QString &id)
 {
-    return AnimatedPageRoute{kGroupPage,
-                             {{QStringLiteral("itemId"), id}, {QStringLiteral("title"), title}},
-                             id,
-                             false};
+    return AnimatedPageRoute{kGroupPage, {{QStringLiteral("itemId"), id}}, id, false};
 }
 
 AnimatedPageRoute FixedScreen::routeForSchedulers(const QString &id)
 {
     return AnimatedPageRoute{kSchedulersPage, {{QStringLiteral("itemId"), id}}, id, false};
-}
-
-QUrl FixedScreen::groupWidgetUrl()
-{
-    static const QUrl url = QFile::exists(QStringLiteral(":/Veltrano/widgets/GroupWidget.qml"))
-        ? QUrl(QStringLiteral("qrc:/Veltrano/widgets/GroupWidget.qml"))
-        : QUrl();
-    return url;
 }
 
 void FixedScreenState::setScreen(Screen *screen)
@@ -50,7 +37,7 @@ void FixedScreenState::start()
     Navigator *navigator = m_screen->navigator();
     if (navigator->depth() > 0) return; // the record's stack is already there
     navigator->pushRoute(m_screen->isSchedulers() ? FixedScreen::routeForSchedulers(m_screen->id())
-                                                  : FixedScreen::routeForGroup(m_screen->id(), m_screen->name()));
+                                                  : FixedScreen::routeForGroup(m_screen->id()));
 }
 
 void ItemName::setItemId(const QString &id)

@@ -13,10 +13,8 @@
 // schedulers); groups entered from the page are pushed the same way.
 class FixedScreen {
 public:
-    [[nodiscard]] static AnimatedPageRoute routeForGroup(const QString &id, const QString &title = {});
+    [[nodiscard]] static AnimatedPageRoute routeForGroup(const QString &id);
     [[nodiscard]] static AnimatedPageRoute routeForSchedulers(const QString &id);
-    // The group tile's view, or an empty URL while there is none.
-    [[nodiscard]] static QUrl groupWidgetUrl();
 };
 
 // One page of the main screen (or the group of a floating screen): puts the
@@ -25,13 +23,11 @@ class FixedScreenState : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(Screen *screen READ screen WRITE setScreen NOTIFY screenChanged)
-    Q_PROPERTY(QUrl groupWidgetUrl READ groupWidgetUrl CONSTANT)
 public:
     using QObject::QObject;
 
     [[nodiscard]] Screen *screen() const { return m_screen; }
     void setScreen(Screen *screen);
-    [[nodiscard]] static QUrl groupWidgetUrl() { return FixedScreen::groupWidgetUrl(); }
     // The view has attached its stack to the navigator.
     Q_INVOKABLE void start();
 

@@ -12,6 +12,7 @@
 #include "utils/mc.h"
 #include "utils/translation.h"
 #include "utils/ui_utils.h"
+#include "widgets/widgets.h"
 
 void FloatingScreen::open(const QString &id, QQuickItem *context)
 {
@@ -66,15 +67,26 @@ QCoro::Task<void> FloatingScreenState::initTask()
                               this);
     } else {
         const WidgetInfoPtr info = co_await WidgetInfo::from(id);
-        const QString name = co_await Translation::of(MC::call(QStringLiteral("topologyItem::name"), id));
         if (!self) co_return;
-        m_widgetType = info && info->type() ? nameOf(*info->type()) : QString();
-        m_title = name;
+        if (info) showWidget(*info);
     }
     runDetached(updateButtonVisibility(id));
     Pollers::listeners.add(Listener(this, &FloatingScreenState::refresh));
     m_ready = true;
     emit changed();
+}
+
+void FloatingScreenState::showWidget(const WidgetInfo &info)
+{
+    m_widgetType = info.type() ? nameOf(*info.type()) : QString();
+    QList<WidgetView> views = Widgets::buildWidget(info, true);
+    // A scheduler fills the screen and scrolls by itself: its tile alone,
+    // without the header that stands above it in a column.
+    m_scrolls = info.type() != WidgetType::ClimatixScheduler;
+    if (!m_scrolls && views.size() > 1) views = views.mid(views.size() - 1);
+    m_views = Widgets::toVariantList(views);
+    m_screenTitle = Widgets::toVariant(Widgets::buildWidgetScreenTitle(info));
+    m_fab = Widgets::toVariant(Widgets::buildWidgetFab(info));
 }
 
 QCoro::Task<void> FloatingScreenState::updateButtonVisibility(QString itemId)

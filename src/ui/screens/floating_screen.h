@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/info.h"
 #include "screens/screen.h"
 
 #include <QCoro/QCoroTask>
@@ -7,6 +8,7 @@
 #include <QPointer>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QVariant>
 
 // A screen over everything on the root navigator that shows one item: a
 // group with a navigator of its own, or a widget item at full size.
@@ -27,7 +29,14 @@ class FloatingScreenState : public QObject {
     Q_PROPERTY(bool isGroup READ isGroup NOTIFY changed)
     Q_PROPERTY(Screen *screen READ screen NOTIFY changed)
     Q_PROPERTY(QString widgetType READ widgetType NOTIFY changed)
-    Q_PROPERTY(QString title READ title NOTIFY changed)
+    // A widget item at full size, as the tile factory makes it (maps as
+    // WidgetView takes them): its views, the screen's title and action button
+    // (undefined when none).
+    Q_PROPERTY(QVariantList views READ views NOTIFY changed)
+    Q_PROPERTY(QVariant screenTitle READ screenTitle NOTIFY changed)
+    Q_PROPERTY(QVariant fab READ fab NOTIFY changed)
+    // The views go in a scrolling column; a scheduler scrolls by itself.
+    Q_PROPERTY(bool scrolls READ scrolls NOTIFY changed)
     Q_PROPERTY(bool showBackButton READ showBackButton NOTIFY changed)
     Q_PROPERTY(bool showCloseButton READ showCloseButton NOTIFY changed)
     // No main screen on display: the brand's launcher look and drawer.
@@ -46,7 +55,10 @@ public:
     [[nodiscard]] bool isGroup() const { return m_screen != nullptr; }
     [[nodiscard]] Screen *screen() const { return m_screen; }
     [[nodiscard]] QString widgetType() const { return m_widgetType; }
-    [[nodiscard]] QString title() const { return m_title; }
+    [[nodiscard]] QVariantList views() const { return m_views; }
+    [[nodiscard]] QVariant screenTitle() const { return m_screenTitle; }
+    [[nodiscard]] QVariant fab() const { return m_fab; }
+    [[nodiscard]] bool scrolls() const { return m_scrolls; }
     [[nodiscard]] bool showBackButton() const { return m_showBackButton; }
     [[nodiscard]] bool showCloseButton() const { return m_showCloseButton; }
     [[nodiscard]] static bool launcherLook();
@@ -64,10 +76,15 @@ Q_SIGNALS:
     void closeRequested();
 
 private:
+    void showWidget(const WidgetInfo &info);
+
     QString m_itemId;
     QPointer<Screen> m_screen;
     QString m_widgetType;
-    QString m_title;
+    QVariantList m_views;
+    QVariant m_screenTitle;
+    QVariant m_fab;
+    bool m_scrolls = true;
     bool m_ready = false;
     bool m_started = false;
     bool m_showBackButton = true;

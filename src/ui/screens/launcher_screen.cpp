@@ -11,6 +11,7 @@
 #include "screens/floating_screen.h"
 #include "screens/launcher_configs.h"
 #include "screens/launcher_links.h"
+#include "screens/main_screen.h"
 #include "ui/error_report.h"
 #include "ui/messages.h"
 #include "ui/navigator.h"
@@ -21,22 +22,14 @@
 #include "utils/ui_thread.h"
 #include "utils/ui_utils.h"
 
-#include <QFile>
 #include <QTimer>
 
 #include <cmath>
 
-#if __has_include("screens/main_screen.h")
-#include "screens/main_screen.h"
-#define VELTRANO_HAS_MAIN_SCREEN 1
-#endif
-
 using HostAnswer::isTrue;
 
 namespace {
-const QString kMainScreenQml = QStringLiteral(":/Veltrano/screens/MainScreen.qml");
-const QString kLoadedPageQml = QStringLiteral("qrc:/Veltrano/screens/LauncherLoadedPage.qml");
-const QString kConfigMenuButtonQml = QStringLiteral(":/Veltrano/menu/ConfigMenuButton.qml");
+const QUrl kMainScreenQml(QStringLiteral("qrc:/Veltrano/screens/MainScreen.qml"));
 
 QString boolText(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
 
@@ -70,44 +63,6 @@ bool isFormatError(const std::exception_ptr &error)
         return true;
     } catch (...) {
         return false;
-    }
-}
-
-bool mainScreenShown()
-{
-#ifdef VELTRANO_HAS_MAIN_SCREEN
-    return MainScreen::isVisible();
-#else
-    return false;
-#endif
-}
-
-void closeMainScreen()
-{
-#ifdef VELTRANO_HAS_MAIN_SCREEN
-    mainScreenPrepareDispose();
-#endif
-}
-
-template <typename B>
-concept CanPrecache = requires(QString group) { B::precacheButtonsInGroup(group); };
-
-// Fills the host cache with what the buttons of a group ask for when they are built.
-template <typename B> QCoro::Task<void> precacheGroup(QString group)
-{
-    if constexpr (CanPrecache<B>) {
-        co_await B::precacheButtonsInGroup(group);
-    } else {
-        // Until the buttons bring their own: the cached questions a device button asks.
-        const QStringList items = HostAnswer::idList(co_await MC::call(QStringLiteral("house::visibleItemsInGroup"), group),
-                                                     QStringLiteral("house::visibleItemsInGroup"));
-        for (const QString &id : items) {
-            (void)co_await MC::callCached(QStringLiteral("info::name"), id);
-            (void)co_await MC::callCached(QStringLiteral("topologyItem::instanceof"), id, "group");
-            (void)co_await MC::callCached(QStringLiteral("device::value"), id);
-            const QString icon = co_await MC::callCached(QStringLiteral("topologyItem::icon"), id);
-            if (!icon.isEmpty()) (void)co_await MC::callCached(QStringLiteral("resources::get"), icon);
-        }
     }
 }
 
@@ -152,12 +107,12 @@ void LauncherScreen::openWhenReady(const QString &route, Navigator *navigator, q
         return;
     }
     const QVariantMap properties{{QStringLiteral("route"), route}};
-    if (!mainScreenShown()) {
+    if (!MainScreen::isVisible()) {
         nav->replaceAll(pageUrl(), properties);
         return;
     }
     Log::debug(QStringLiteral("Main screen still open, closing before opening Launch screen"));
-    closeMainScreen();
+    mainScreenPrepareDispose();
     UiThread::runLater([nav = QPointer<Navigator>(nav), properties] {
         runDetached([](QPointer<Navigator> nav, QVariantMap properties) -> QCoro::Task<void> {
             try {
@@ -289,11 +244,6 @@ QVariantList LauncherScreenState::configs() const
     for (const auto &[id, label] : *m_configs)
         list.append(QVariantMap{{QStringLiteral("id"), id}, {QStringLiteral("label"), label}});
     return list;
-}
-
-QUrl LauncherScreenState::configMenuButton()
-{
-    return QFile::exists(kConfigMenuButtonQml) ? QUrl(QStringLiteral("qrc") + kConfigMenuButtonQml) : QUrl();
 }
 
 bool LauncherScreenState::anyConnectionAvailable() const
@@ -809,7 +759,7 @@ QCoro::Task<void> LauncherScreenState::loadMain()
             const QStringList screens = co_await House::fixedScreens();
             for (const QString &screen : screens) {
                 try {
-                    co_await precacheGroup<Buttons>(screen);
+                    co_await Buttons::precacheButtonsInGroup(screen);
                 } catch (...) {
                     if (!isFormatError(std::current_exception())) throw;
                     Log::warn(QStringLiteral("Pre-caching ") + errorText(std::current_exception()) + u' ' +
@@ -836,7 +786,7 @@ QCoro::Task<void> LauncherScreenState::loadMain()
             co_return;
         }
         ConfigTheme::applyMainTheme(AppBrand::primaryColor());
-        co_await self->openMainScreen();
+        self->openMainScreen();
 
         co_await MC::call(QStringLiteral("gc::setReady"), "true");
         const bool initialized = isTrue(co_await MC::call(QStringLiteral("config::initialized"), id));
@@ -848,31 +798,15 @@ QCoro::Task<void> LauncherScreenState::loadMain()
         UiThread::runLater(
             [self, initialized] {
                 if (self) self->setLoading(false);
-                if (initialized) runDetached(launcherDownloadUpdate());
+                if (initialized) runDetached(launcherDownloadUpdate(self ? self->view() : nullptr));
             },
             kDownloadUpdateDelayMs);
     }(self));
 }
 
-QCoro::Task<void> LauncherScreenState::openMainScreen()
+void LauncherScreenState::openMainScreen()
 {
-    QPointer self(this);
-    Navigator *nav = navigator();
-    if (!nav) co_return;
-    if (QFile::exists(kMainScreenQml)) {
-        nav->replaceAll(QUrl(QStringLiteral("qrc") + kMainScreenQml));
-        co_return;
-    }
-    // Until the main screen exists: the configuration's name and its fixed screens.
-    const QString label = co_await MC::call(QStringLiteral("config::label"), s_configId);
-    QStringList names;
-    const QStringList fixedScreens = co_await House::fixedScreens();
-    for (const QString &screen : fixedScreens)
-        names.append(co_await Translation::of(MC::callCached(QStringLiteral("info::name"), screen)));
-    if (!self) co_return;
-    if (Navigator *current = navigator())
-        current->replaceAll(QUrl(kLoadedPageQml), {{QStringLiteral("title"), label.isEmpty() ? s_configId : label},
-                                                   {QStringLiteral("screens"), names}});
+    if (Navigator *nav = navigator()) nav->replaceAll(kMainScreenQml);
 }
 
 QCoro::Task<void> LauncherScreenState::reactivate()
@@ -967,7 +901,7 @@ QCoro::Task<void> LauncherScreenState::doPasteOrScanConfigId()
         if (self) self->setConfigIdText(text);
         co_return;
     }
-    const QString scanned = co_await launcherScanConfigId();
+    const QString scanned = co_await launcherScanConfigId(m_view);
     if (!self) co_return;
     setConfigIdText(scanned.toUpper());
     LauncherScreen::openConfigId(m_configIdText);
@@ -1014,7 +948,7 @@ QCoro::Task<void> LauncherScreenState::doPasteOrScanHubId()
     QPointer self(this);
     QString text;
     if (GC::isDesktop()) text = co_await GC::getClipboard();
-    else text = (co_await launcherScanHubId()).toUpper();
+    else text = (co_await launcherScanHubId(m_view)).toUpper();
     if (self) self->setHubIdText(text);
 }
 
@@ -1118,11 +1052,11 @@ QCoro::Task<void> LauncherScreenState::doLogin()
 void LauncherScreenState::forgotPassword()
 {
     UiUtils::dismissKeyboard(m_view);
-    runDetached(guard(doOpenPortalPage(QStringLiteral("/PWDforgotten/"))));
+    launcherOpenPortalPage(QStringLiteral("/PWDforgotten/"), m_view);
 }
 void LauncherScreenState::registerManually()
 {
     UiUtils::dismissKeyboard(m_view);
-    runDetached(guard(doOpenPortalPage(QStringLiteral("/RegistrationPage"))));
+    launcherOpenPortalPage(QStringLiteral("/RegistrationPage"), m_view);
 }
-QCoro::Task<void> LauncherScreenState::doOpenPortalPage(QString path) { co_await launcherOpenPortalPage(path); }
+

@@ -70,7 +70,6 @@ class LauncherScreenState : public QObject {
     Q_PROPERTY(bool configsLoaded READ configsLoaded NOTIFY changed)
     Q_PROPERTY(QVariant prvIsLoggedIn READ prvIsLoggedInValue NOTIFY changed)
     Q_PROPERTY(bool prvBackgroundLogin READ prvBackgroundLogin NOTIFY changed)
-    Q_PROPERTY(QUrl configMenuButton READ configMenuButton CONSTANT)
     // Controller settings.
     Q_PROPERTY(QString controllerName READ controllerName NOTIFY changed)
     Q_PROPERTY(bool localAvailable READ localAvailable NOTIFY changed)
@@ -133,7 +132,6 @@ public:
     [[nodiscard]] bool configsLoaded() const { return m_configs.has_value(); }
     [[nodiscard]] static QVariant prvIsLoggedInValue() { return s_prvIsLoggedIn ? QVariant(*s_prvIsLoggedIn) : QVariant(); }
     [[nodiscard]] static bool prvBackgroundLogin() { return s_prvBackgroundLogin; }
-    [[nodiscard]] static QUrl configMenuButton();
 
     [[nodiscard]] QString controllerName() const { return m_controllerName; }
     [[nodiscard]] bool demoAvailable() const { return m_demoAvailable.value_or(false); }
@@ -250,8 +248,7 @@ private:
     QCoro::Task<void> doDeclineEula();
     QCoro::Task<void> doOpenAppSettings();
     QCoro::Task<void> doAllowNotifications();
-    QCoro::Task<void> doOpenPortalPage(QString path);
-    QCoro::Task<void> openMainScreen();
+    void openMainScreen();
     void pushRoute(const QString &route);
     void replaceRoute(const QString &route);
     void runAction(QCoro::Task<void> (LauncherScreenState::*action)());

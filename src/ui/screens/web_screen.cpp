@@ -20,8 +20,6 @@
 #include <QJsonValue>
 
 namespace {
-std::optional<QString> s_portalBaseOverride;
-
 QString originOf(const QUrl &url)
 {
     return url.scheme().toLower() + QStringLiteral("://") + url.host().toLower() + u':' +
@@ -48,11 +46,11 @@ void WebScreen::initializeWebEngine()
     QtWebEngineQuick::initialize();
 }
 
-void WebScreen::setPortalBaseForTest(std::optional<QString> base) { s_portalBaseOverride = std::move(base); }
+void WebScreen::setPortalBaseForTest(std::optional<QString> base) { EditionSettings::setPortalBaseForTest(std::move(base)); }
 
 bool WebScreen::isPortalOrigin(const QUrl &page)
 {
-    const QString base = s_portalBaseOverride.value_or(EditionSettings::portalBaseUrl());
+    const QString base = EditionSettings::portalBaseUrl();
     if (base.isEmpty() || !page.isValid()) return false;
     const QUrl portal(base);
     return portal.isValid() && !portal.scheme().isEmpty() && originOf(portal) == originOf(page);

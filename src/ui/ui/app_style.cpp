@@ -3,7 +3,6 @@
 #include "model/app_brand.h"
 #include "utils/translation.h"
 
-#include <QFile>
 
 AppStyle::AppStyle()
 {
@@ -31,10 +30,7 @@ BaseTheme AppStyle::rootTheme() const { return AppTheme::getAppTheme().scaled(te
 
 QUrl AppStyle::launcherLogo() const
 {
-    const QString resource = QStringLiteral(":/") + AppBrand::launcherLogo();
-    // A missing drawing shows our own logo rather than an empty launcher.
-    if (!QFile::exists(resource)) return QUrl(QStringLiteral("qrc:/assets/veltrano-logo-vertical.svg"));
-    return QUrl(QStringLiteral("qrc") + resource);
+    return QUrl(QStringLiteral("qrc:/") + AppBrand::launcherLogo());
 }
 
 double AppStyle::textScaleOffset() { return AppTheme::getTextStyleFactorOffset(); }

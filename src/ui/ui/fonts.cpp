@@ -82,14 +82,10 @@ Fonts::Report Fonts::load()
         if (installedFamily(font.family).isEmpty()) loadFromFiles(font.files);
         (installedFamily(font.family).isEmpty() ? report.missing : report.available) << font.family;
     }
-#ifdef VELTRANO_HAS_MDI_FONT
     if (QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/materialdesignicons-webfont.ttf")) < 0)
         report.missing << Icons::MATERIAL_DESIGN_ICONS;
     else
         report.available << Icons::MATERIAL_DESIGN_ICONS;
-#else
-    report.missing << Icons::MATERIAL_DESIGN_ICONS;
-#endif
     if (!report.missing.isEmpty())
         Log::info(QStringLiteral("Fonts not found, text falls back past them: ") + report.missing.join(QStringLiteral(", ")));
 

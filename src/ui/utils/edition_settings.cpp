@@ -15,6 +15,7 @@ struct Cached {
     Edition edition;
 };
 std::optional<Cached> s_cached;
+std::optional<QString> s_portalBaseOverride;
 
 // Takes the settings an object names; `problems` collects what is of the wrong type.
 void apply(const QJsonObject &section, const QString &where, Edition &e, QStringList &problems)
@@ -94,6 +95,10 @@ const Edition &EditionSettings::current()
     for (const QString &problem : problems) Log::warn(QStringLiteral("Edition settings: ") + problem);
     return s_cached->edition;
 }
+
+QString EditionSettings::portalBaseUrl() { return s_portalBaseOverride.value_or(current().portalBaseUrl); }
+
+void EditionSettings::setPortalBaseForTest(std::optional<QString> base) { s_portalBaseOverride = std::move(base); }
 
 QString EditionSettings::portalPage(const QString &path)
 {

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // Settings of a brand edition that the host core does not tell us: the brand
 // portal's addresses, the hosts of identity links and the cloud domains. They
 // live in one settings file (data/edition.json, compiled in) whose "default"
@@ -28,7 +30,7 @@ public:
     // The settings of the brand in AppBrand, read from the file once per brand.
     [[nodiscard]] static const Edition &current();
 
-    [[nodiscard]] static QString portalBaseUrl() { return current().portalBaseUrl; }
+    [[nodiscard]] static QString portalBaseUrl();
     [[nodiscard]] static QString portalLoginUrl() { return current().portalLoginUrl; }
     // A page of the portal: the base address and a fixed path ("/PWDforgotten/").
     [[nodiscard]] static QString portalPage(const QString &path);
@@ -48,4 +50,6 @@ public:
 
     // Forgets what was read, so the next use reads the file again (tests).
     static void resetForTest();
+    // Points the brand portal elsewhere (a local test server); nullopt: the edition's own.
+    static void setPortalBaseForTest(std::optional<QString> base);
 };
