@@ -1,12 +1,14 @@
 // veltrano: the app. By default it embeds the demo host core on a thread of
-// its own; with --host it drives an external host core over a socket.
+// its own; with --host it drives an external host core over a socket and
+// outlives it: it reconnects and starts over when the host core is back.
 #include "demo_host/demo_host_core.h"
 #include "host/embedded_host.h"
-#include "host/socket_transport.h"
+#include "host_session.h"
 #include "screens/web_screen.h"
 #include "startup.h"
 #include "ui/error_report.h"
 #include "utils/errors.h"
+#include "utils/host_link.h"
 #include "utils/ui_thread.h"
 
 #include <QCommandLineParser>
@@ -49,28 +51,40 @@ void chooseHeadlessPlatform()
     }
 }
 
+// With --screenshot: renders the window into the file a moment after start-up and quits.
+void takeScreenshotLater(QQmlApplicationEngine *engine, const QString &file, int afterMs)
+{
+    QTimer::singleShot(afterMs, engine, [engine, file] {
+        auto *window = qobject_cast<QQuickWindow *>(engine->rootObjects().value(0));
+        const QImage image = window ? window->grabWindow() : QImage();
+        if (image.isNull() || !image.save(file, "PNG")) {
+            std::fprintf(stderr, "veltrano: could not write the screenshot %s\n", qPrintable(file));
+            QCoreApplication::exit(1);
+            return;
+        }
+        std::fprintf(stderr, "veltrano: screenshot written to %s\n", qPrintable(file));
+        QCoreApplication::quit();
+    });
+}
+
+void startUpFailed(const QString &reason)
+{
+    std::fprintf(stderr, "veltrano: start-up failed: %s\n", qPrintable(reason));
+    QCoreApplication::exit(1);
+}
+
+// On the embedded host core: one start-up; a failure ends the app rather than
+// leave it without a window.
 QCoro::Task<void> run(host::MethodChannel *channel, QQmlApplicationEngine *engine, QString screenshot, int afterMs)
 {
     try {
         co_await startUp(channel, engine);
     } catch (...) {
         reportUncaught(std::current_exception());
-        std::fprintf(stderr, "veltrano: start-up failed: %s\n", qPrintable(errorText(std::current_exception())));
-        QCoreApplication::exit(1);
+        startUpFailed(errorText(std::current_exception()));
         co_return;
     }
-    if (screenshot.isEmpty()) co_return;
-    QTimer::singleShot(afterMs, engine, [engine, screenshot] {
-        auto *window = qobject_cast<QQuickWindow *>(engine->rootObjects().value(0));
-        const QImage image = window ? window->grabWindow() : QImage();
-        if (image.isNull() || !image.save(screenshot, "PNG")) {
-            std::fprintf(stderr, "veltrano: could not write the screenshot %s\n", qPrintable(screenshot));
-            QCoreApplication::exit(1);
-            return;
-        }
-        std::fprintf(stderr, "veltrano: screenshot written to %s\n", qPrintable(screenshot));
-        QCoreApplication::quit();
-    });
+    if (!screenshot.isEmpty()) takeScreenshotLater(engine, screenshot, afterMs);
 }
 
 } // namespace
@@ -101,29 +115,38 @@ int main(int argc, char *argv[])
     parser.process(app);
     installToolkitMessageHandler();
 
+    const QString screenshot = parser.value("screenshot");
+    const int afterMs = parser.value("after").toInt();
     std::unique_ptr<host::EmbeddedHost> embedded;
-    std::unique_ptr<host::MethodChannel> external;
-    host::MethodChannel *channel = nullptr;
+    QQmlApplicationEngine engine;
+    std::unique_ptr<HostLink> link;
+    std::unique_ptr<HostSession> session;
     if (parser.isSet("host")) {
+        // An external host core: the window stays when it goes away, and the
+        // app starts over whenever it is back.
         try {
-            external = std::make_unique<host::MethodChannel>(host::SocketTransport::connectTo(parser.value("host")));
+            link = std::make_unique<HostLink>(parser.value("host"));
         } catch (const std::exception &e) {
             std::fprintf(stderr, "veltrano: %s\n", e.what());
             return 1;
         }
-        channel = external.get();
-        QObject::connect(channel, &host::MethodChannel::closed, &app, [](const QString &reason) {
-            std::fprintf(stderr, "veltrano: the host core closed the connection: %s\n", qPrintable(reason));
-            QCoreApplication::exit(1);
-        });
+        session = std::make_unique<HostSession>(link.get(), &engine);
+        QObject::connect(session.get(), &HostSession::failed, &app, &startUpFailed);
+        if (!screenshot.isEmpty()) {
+            QObject::connect(session.get(), &HostSession::startedUp, &app, [&engine, screenshot, afterMs] {
+                takeScreenshotLater(&engine, screenshot, afterMs);
+            }, Qt::SingleShotConnection);
+        }
+        if (!session->start()) {
+            std::fprintf(stderr, "veltrano: the root view could not be created\n");
+            return 1;
+        }
     } else {
         const demo::DemoOptions options = demo::DemoOptions::from(parser);
         embedded = std::make_unique<host::EmbeddedHost>([options] { return std::make_unique<demo::DemoHostCore>(options); });
-        channel = embedded->channel();
+        run(embedded->channel(), &engine, screenshot, afterMs);
     }
 
-    QQmlApplicationEngine engine;
-    run(channel, &engine, parser.value("screenshot"), parser.value("after").toInt());
     const int code = app.exec();
     UiThread::setWindow(nullptr);
     return code;

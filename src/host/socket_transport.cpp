@@ -12,6 +12,7 @@
 #include <QScopeGuard>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <cerrno>
 #include <cstring>
@@ -309,6 +310,81 @@ std::unique_ptr<SocketTransport> SocketTransport::connectTo(const QString &addre
                  : socket->errorString());
     }
     return std::make_unique<SocketTransport>(socket.release());
+}
+
+void SocketTransport::checkAddress(const QString &address) {
+    QString why;
+    if (!parseAddress(address, false, why)) fail(QStringLiteral("Cannot connect to"), address, why);
+}
+
+// ---------------------------------------------------------------------------
+
+SocketConnector::SocketConnector(const QString &address, int timeoutMs, QObject *parent)
+    : QObject(parent), m_address(address), m_timeoutMs(timeoutMs) {
+    SocketTransport::checkAddress(address);
+}
+
+SocketConnector::~SocketConnector() = default; // the socket, a child, goes with it
+
+void SocketConnector::start() {
+    if (m_started) return;
+    m_started = true;
+    // From the event loop: a local socket may report failure inside connectToServer().
+    QMetaObject::invokeMethod(this, &SocketConnector::begin, Qt::QueuedConnection);
+}
+
+void SocketConnector::begin() {
+    QString why;
+    const auto a = parseAddress(m_address, false, why);
+    m_timer = new QTimer(this);
+    m_timer->setSingleShot(true);
+    connect(m_timer, &QTimer::timeout, this, [this] {
+        if (auto *local = qobject_cast<QLocalSocket *>(m_socket)) local->abort();
+        else if (auto *tcp = qobject_cast<QAbstractSocket *>(m_socket)) tcp->abort();
+        finish(QStringLiteral("timed out after %1 ms").arg(m_timeoutMs));
+    });
+    m_timer->start(m_timeoutMs);
+
+    if (a->kind == Address::Kind::Unix) {
+        auto *socket = new QLocalSocket(this);
+        m_socket = socket;
+        connect(socket, &QLocalSocket::connected, this, [this] { finish({}); });
+        connect(socket, &QLocalSocket::errorOccurred, this,
+                [this, socket] { finish(localErrorText(*socket, m_timeoutMs)); });
+        socket->connectToServer(a->path);
+        return;
+    }
+    auto *socket = new QTcpSocket(this);
+    m_socket = socket;
+    connect(socket, &QTcpSocket::connected, this, [this] { finish({}); });
+    connect(socket, &QTcpSocket::errorOccurred, this, [this, socket] { finish(socket->errorString()); });
+    socket->connectToHost(a->host, a->port);
+}
+
+void SocketConnector::finish(const QString &failure) {
+    if (m_done) return;
+    m_done = true;
+    m_timer->stop();
+    QIODevice *socket = m_socket;
+    socket->disconnect(this);
+    const QString reason = failure.isNull() ? QString() : QStringLiteral("Cannot connect to %1: %2").arg(m_address, failure);
+    // Told from the event loop, so the receiver may delete the connector at once.
+    QMetaObject::invokeMethod(
+        this,
+        [this, socket, reason] {
+            if (!reason.isNull()) {
+                Q_EMIT failed(reason);
+                return;
+            }
+            m_socket = nullptr;
+            Q_EMIT connected(new SocketTransport(socket));
+        },
+        Qt::QueuedConnection);
+    // A failed socket is of no further use; a connected one waits for its transport.
+    if (!reason.isNull()) {
+        m_socket = nullptr;
+        socket->deleteLater();
+    }
 }
 
 // ---------------------------------------------------------------------------

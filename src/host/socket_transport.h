@@ -9,6 +9,7 @@
 
 class QLocalServer;
 class QTcpServer;
+class QTimer;
 
 namespace host {
 
@@ -27,8 +28,11 @@ public:
     void close(const QString &reason) override;
 
     // Connects to "unix:PATH" or "tcp:HOST:PORT"; throws std::runtime_error
-    // with a readable reason when the address is bad or nobody listens.
+    // with a readable reason when the address is bad or nobody listens. Blocks:
+    // for tests and tools; the app connects with SocketConnector.
     [[nodiscard]] static std::unique_ptr<SocketTransport> connectTo(const QString &address, int timeoutMs = 5000);
+    // Throws std::runtime_error when `address` is not "unix:PATH" or "tcp:HOST:PORT".
+    static void checkAddress(const QString &address);
 
 private:
     void onReadyRead();
@@ -42,6 +46,35 @@ private:
     bool m_closeNotified = false;
     int m_userCalls = 0;    // > 0 while send() or close() runs
     int m_socketEvents = 0; // > 0 while a signal of the socket is handled
+};
+
+// One connection attempt that never blocks: start() returns at once and, from
+// the event loop, exactly one of connected() or failed() follows (unless the
+// connector is destroyed first, which abandons the attempt).
+class SocketConnector : public QObject {
+    Q_OBJECT
+public:
+    // Throws std::runtime_error for a malformed address: retrying cannot help.
+    explicit SocketConnector(const QString &address, int timeoutMs = 5000, QObject *parent = nullptr);
+    ~SocketConnector() override;
+
+    void start();
+    [[nodiscard]] const QString &address() const { return m_address; }
+
+Q_SIGNALS:
+    void connected(host::SocketTransport *transport); // the receiver takes ownership
+    void failed(const QString &reason);
+
+private:
+    void begin();
+    void finish(const QString &failure);
+
+    QString m_address;
+    int m_timeoutMs;
+    QIODevice *m_socket = nullptr;
+    QTimer *m_timer = nullptr;
+    bool m_started = false;
+    bool m_done = false;
 };
 
 // Listens on "unix:PATH" (socket file created with mode 0600) or

@@ -5,6 +5,7 @@
 #include "model/listeners.h"
 #include "model/navigate.h"
 #include "model/pollers.h"
+#include "screens/main_screen.h"
 #include "ui/app_style.h"
 #include "ui/fonts.h"
 #include "ui/messages.h"
@@ -13,6 +14,7 @@
 #include "utils/translation.h"
 #include "utils/ui_thread.h"
 
+#include <QCoreApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 
@@ -29,15 +31,34 @@ QCoro::Task<void> startUp(host::MethodChannel *channel, QQmlApplicationEngine *e
     co_await AppBrand::init();
     co_await Translation::init();
     AppStyle::instance()->refresh();
-    Fonts::load();
+    Fonts::load(); // again after a new connection: it finds what it loaded the first time
 
-    // The module lives under "qrc:/Veltrano": its views in subfolders find the
-    // module's other types through "import Veltrano" only with this path.
-    engine->addImportPath(QStringLiteral("qrc:/"));
-    engine->load(QUrl(QStringLiteral("qrc:/Veltrano/VeltranoApp.qml")));
-    const auto roots = engine->rootObjects();
-    if (roots.isEmpty()) throw VeltranoError(QStringLiteral("The root view could not be created"));
-    if (auto *window = qobject_cast<QQuickWindow *>(roots.constFirst())) UiThread::setWindow(window);
+    QQuickWindow *window = loadRootView(engine);
+    if (!window) throw VeltranoError(QStringLiteral("The root view could not be created"));
+    window->setProperty("pagesShown", true);
+}
+
+QQuickWindow *loadRootView(QQmlApplicationEngine *engine)
+{
+    if (engine->rootObjects().isEmpty()) {
+        // The module lives under "qrc:/Veltrano": its views in subfolders find the
+        // module's other types through "import Veltrano" only with this path.
+        engine->addImportPath(QStringLiteral("qrc:/"));
+        engine->load(QUrl(QStringLiteral("qrc:/Veltrano/VeltranoApp.qml")));
+    }
+    auto *window = qobject_cast<QQuickWindow *>(engine->rootObjects().value(0));
+    if (window) UiThread::setWindow(window);
+    return window;
+}
+
+void dropRootPages(QQmlApplicationEngine *engine)
+{
+    auto *window = qobject_cast<QQuickWindow *>(engine->rootObjects().value(0));
+    if (!window || !window->property("pagesShown").toBool()) return;
+    mainScreenPrepareDispose(); // as when the launcher replaces it: its listeners go first
+    window->setProperty("pagesShown", false);
+    // The loader of the pages lets them go later; nothing of them may outlive this call.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 namespace {

@@ -1,5 +1,6 @@
 // The app as a user starts it: on the embedded demo host, and on the demo host
 // served over a socket, rendered offscreen into a screenshot.
+#include <QDeadlineTimer>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -29,6 +30,29 @@ double markedShare(const QImage &image)
             marked += image.pixel(x, y) != background;
     return double(marked) / total;
 }
+// A child process whose standard error is read as it comes.
+struct Output {
+    QProcess process;
+    QByteArray err;
+    // Waits until `text` has been written `times` times in all.
+    bool waitFor(const QString &text, int times = 1, int timeoutMs = 30000)
+    {
+        const QByteArray wanted = text.toUtf8();
+        QDeadlineTimer deadline(timeoutMs);
+        for (;;) {
+            err += process.readAllStandardError();
+            if (err.count(wanted) >= times) return true;
+            if (deadline.hasExpired() || process.state() == QProcess::NotRunning) return false;
+            process.waitForReadyRead(100);
+        }
+    }
+    ~Output()
+    {
+        if (process.state() == QProcess::NotRunning) return;
+        process.kill();
+        process.waitForFinished(5000);
+    }
+};
 } // namespace
 
 class TestApp : public QObject {
@@ -114,14 +138,53 @@ private slots:
         QVERIFY(!QFile::exists(dir.filePath(u"none.png"_s)));
     }
 
-    void unreachableHostIsReported()
+    void aMalformedHostAddressIsReported()
     {
         QProcess app;
         app.setProcessEnvironment(offscreen());
-        app.start(appPath(), {u"--host"_s, u"unix:"_s + dir.filePath(u"nobody.sock"_s)});
+        app.start(appPath(), {u"--host"_s, u"unix:"_s});
         QVERIFY(app.waitForFinished(30000));
         QCOMPARE(app.exitCode(), 1);
-        QVERIFY(app.readAllStandardError().contains("nobody.sock"));
+        const QString err = QString::fromUtf8(app.readAllStandardError());
+        QVERIFY2(err.contains(u"the socket path is empty"_s), qPrintable(err));
+    }
+
+    // The packaged app over a host core that is not there at first, then comes,
+    // is killed and comes back: the app keeps running and starts up each time.
+    void waitsForAndOutlivesItsHostCore()
+    {
+        const QString socket = dir.filePath(u"later.sock"_s);
+        Output app;
+        app.process.setProcessEnvironment(offscreen());
+        app.process.start(appPath(), {u"--host"_s, u"unix:"_s + socket});
+        QVERIFY2(app.waitFor(u"next attempt in 500 ms"_s), app.err.constData());
+        QVERIFY2(app.waitFor(u"next attempt in 1000 ms"_s), app.err.constData());
+
+        auto startHost = [&](Output &host, const QString &data) {
+            host.process.start(demoHostPath(), {u"--listen"_s, u"unix:"_s + socket, u"--data-dir"_s, dir.filePath(data)});
+            return host.process.waitForReadyRead(10000) && host.process.readLine().startsWith("listening on ");
+        };
+        {
+            Output host;
+            QVERIFY(startHost(host, u"first"_s));
+            QVERIFY2(app.waitFor(u"connected to the host core at unix:"_s), app.err.constData());
+            // The UI's log lines reach the host core once it has started up over it.
+            QVERIFY2(host.waitFor(u"Brand customer: "_s), host.err.constData());
+            host.process.kill();
+            QVERIFY(host.process.waitForFinished(5000));
+        }
+        QVERIFY2(app.waitFor(u"the host core closed the connection"_s), app.err.constData());
+        QVERIFY2(app.waitFor(u"next attempt in 1000 ms"_s, 2), app.err.constData()); // still trying
+        QCOMPARE(app.process.state(), QProcess::Running);
+
+        Output host;
+        QVERIFY(startHost(host, u"second"_s));
+        QVERIFY2(app.waitFor(u"connected to the host core at unix:"_s, 2), app.err.constData());
+        QVERIFY2(host.waitFor(u"Brand customer: "_s), host.err.constData());
+        QCOMPARE(app.process.state(), QProcess::Running);
+        app.process.terminate();
+        QVERIFY(app.process.waitForFinished(10000));
+        QVERIFY2(!app.err.contains("start-up failed"), app.err.constData());
     }
 };
 

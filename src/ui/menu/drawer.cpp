@@ -457,7 +457,7 @@ QCoro::Task<void> VeltranoDrawerState::showHmiWebDialog()
 
 void VeltranoDrawerState::openHmiWeb(const QString &url) { runDetached(GC::openUrl(url)); }
 
-void VeltranoDrawerState::resetForTest()
+void VeltranoDrawerState::reset()
 {
     s_version = QString();
     s_configId = QString();

@@ -115,7 +115,8 @@ public:
     [[nodiscard]] QQuickItem *view() const { return m_view; }
     void setView(QQuickItem *view);
 
-    static void resetForTest();
+    static void reset();
+    static void resetForTest() { reset(); }
 
 Q_SIGNALS:
     void drawerTypeChanged();

@@ -81,7 +81,7 @@ QCoro::Task<void> Alarms::refresh()
     countHistory = co_await countHistoryTotal();
 }
 
-void Alarms::resetForTest()
+void Alarms::reset()
 {
     count.reset();
     countHistory.reset();

@@ -55,7 +55,8 @@ public:
     // count, then countHistory.
     [[nodiscard]] static QCoro::Task<void> refresh();
 
-    static void resetForTest();
+    static void reset();
+    static void resetForTest() { reset(); }
 
 private:
     [[nodiscard]] static QCoro::Task<std::optional<int>> countOfManager(QString manager);

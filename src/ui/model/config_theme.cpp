@@ -131,7 +131,7 @@ bool ConfigTheme::apply(QObject *view)
     return true;
 }
 
-void ConfigTheme::resetForTest()
+void ConfigTheme::reset()
 {
     baseTheme = QString();
     for (auto *field : {&backgroundColor, &buttonPassiveInsideColor, &buttonPassiveBorderColor,

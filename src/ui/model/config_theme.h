@@ -70,6 +70,7 @@ public:
     [[nodiscard]] static QString tabBarStyleName(TabBarStyle style);
 
     [[nodiscard]] static ConfigThemeSignals *notifier();
-    // Back to the values before any load (tests).
-    static void resetForTest();
+    // Back to the values before any load (a new session, tests).
+    static void reset();
+    static void resetForTest() { reset(); }
 };

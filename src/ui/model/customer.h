@@ -17,6 +17,7 @@ public:
     [[nodiscard]] static bool isDravo() { return s_customer == QLatin1String("DRAVO"); }
 
     static void setForTest(const QString &customer) { s_customer = customer; }
+    static void reset() { s_customer = QString(); }
 
 private:
     static inline QString s_customer;

@@ -2,6 +2,7 @@
 
 #include "host/future.h"
 #include "ui/messages.h"
+#include "utils/errors.h"
 #include "utils/log.h"
 #include "utils/mc.h"
 
@@ -92,8 +93,11 @@ QCoro::Task<QString> GC::getClipboard()
     co_return data->text();
 }
 
-void GC::resetForTest()
+void GC::reset()
 {
+    // Whoever still waits for the old signal is told, rather than left hanging.
+    if (s_startup && !s_startup->isFinished())
+        s_startup->setError(std::make_exception_ptr(ChannelError(QStringLiteral("The session with the host core ended"))));
     s_startup.reset();
     isDebug = false;
     isMac = false;

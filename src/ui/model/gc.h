@@ -35,6 +35,8 @@ public:
     static QCoro::Task<void> setClipboard(QString text);
     static QCoro::Task<QString> getClipboard();
 
-    // Forgets the start-up signal (tests only).
-    static void resetForTest();
+    // Forgets the start-up signal (waiters on the old one fail) and the host's
+    // facts: the next host core starts a new session.
+    static void reset();
+    static void resetForTest() { reset(); }
 };

@@ -98,7 +98,7 @@ void Listeners::registerInbound()
     });
 }
 
-void Listeners::resetForTest()
+void Listeners::reset()
 {
     stateUpdateListeners.clear();
     s_lock = std::make_shared<AsyncMutex>();

@@ -71,8 +71,9 @@ public:
     // answers at once and dispatches without keeping the host waiting.
     static void registerInbound();
 
-    // Forgets every registration and takes a fresh lock (tests only).
-    static void resetForTest();
+    // Forgets every registration and takes a fresh lock (a new session).
+    static void reset();
+    static void resetForTest() { reset(); }
 
 private:
     static inline QHash<QString, std::vector<Registration>> stateUpdateListeners;

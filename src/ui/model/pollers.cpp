@@ -18,7 +18,7 @@ void Pollers::registerInbound()
     });
 }
 
-void Pollers::resetForTest()
+void Pollers::reset()
 {
     connectionProblem = false;
     listeners.clear();

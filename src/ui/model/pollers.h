@@ -22,5 +22,6 @@ public:
     // refreshes without keeping the host waiting.
     static void registerInbound();
 
-    static void resetForTest();
+    static void reset();
+    static void resetForTest() { reset(); }
 };

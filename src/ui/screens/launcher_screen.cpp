@@ -144,7 +144,7 @@ LauncherScreenState::LauncherScreenState(QObject *parent) : QObject(parent), m_s
 
 LauncherScreenState::~LauncherScreenState() = default;
 
-void LauncherScreenState::resetForTest()
+void LauncherScreenState::reset()
 {
     s_configId.clear();
     s_controllersToProcess.reset();

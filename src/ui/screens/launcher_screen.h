@@ -217,7 +217,8 @@ public:
     static inline bool s_configHasCloudAlarmNotifications = false;
     static inline QString s_notificationPermission;
     static inline bool s_notificationSettingsOpened = false;
-    static void resetForTest();
+    static void reset();
+    static void resetForTest() { reset(); }
 
 Q_SIGNALS:
     void routeChanged();

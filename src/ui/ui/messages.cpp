@@ -1,6 +1,8 @@
 #include "messages.h"
 
 #include "model/config_theme.h"
+#include "error_report.h"
+#include "navigator.h"
 #include "popups.h"
 #include "toast.h"
 #include "utils/errors.h"
@@ -32,10 +34,21 @@ void Messages::error(const QString &text, std::source_location loc)
                             ConfigTheme::warningForegroundColor.value_or(kWarningForeground));
 }
 
-void Messages::show(const std::exception_ptr &error, std::source_location loc) { show(errorText(error), loc); }
+void Messages::show(const std::exception_ptr &error, std::source_location loc)
+{
+    if (isLostLinkError(error)) {
+        Log::info(errorText(error), loc);
+        return;
+    }
+    show(errorText(error), loc);
+}
 
 void Messages::error(const std::exception_ptr &error, std::source_location loc)
 {
+    if (isLostLinkError(error)) {
+        Log::warn(errorText(error), loc);
+        return;
+    }
     Messages::error(errorText(error), loc);
 }
 

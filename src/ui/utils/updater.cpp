@@ -176,7 +176,7 @@ void Updater::checkForUpdates(QQuickItem *context, bool launcherOnly)
     runDetached(showCheckForUpdatesDialog(context, launcherOnly));
 }
 
-void Updater::resetForTest()
+void Updater::reset()
 {
     s_appUpdate.reset();
     emit instance()->changed();

@@ -73,7 +73,8 @@ public:
     // tests put a recorder here.
     static std::function<void()> openLauncher;
 
-    static void resetForTest();
+    static void reset();
+    static void resetForTest() { reset(); }
 
 Q_SIGNALS:
     void changed();
