@@ -6,6 +6,7 @@
 #include "model/navigate.h"
 #include "model/pollers.h"
 #include "ui/app_style.h"
+#include "ui/back_key.h"
 #include "ui/fonts.h"
 #include "ui/messages.h"
 #include "utils/log.h"
@@ -37,7 +38,10 @@ QCoro::Task<void> startUp(host::MethodChannel *channel, QQmlApplicationEngine *e
     engine->load(QUrl(QStringLiteral("qrc:/Veltrano/VeltranoApp.qml")));
     const auto roots = engine->rootObjects();
     if (roots.isEmpty()) throw VeltranoError(QStringLiteral("The root view could not be created"));
-    if (auto *window = qobject_cast<QQuickWindow *>(roots.constFirst())) UiThread::setWindow(window);
+    if (auto *window = qobject_cast<QQuickWindow *>(roots.constFirst())) {
+        UiThread::setWindow(window);
+        BackKey::install(window);
+    }
 }
 
 namespace {
