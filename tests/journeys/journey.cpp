@@ -233,7 +233,9 @@ bool App::start()
     demo::DemoOptions o;
     o.brand = m_options.brand;
     o.dataDir = m_dataDir.path();
-    o.quietLog = true;
+    // JOURNEY_HOST_LOG=1 prints the app's log lines and host calls (for a failing journey).
+    o.quietLog = !qEnvironmentVariableIsSet("JOURNEY_HOST_LOG");
+    o.debug = qEnvironmentVariableIsSet("JOURNEY_HOST_LOG");
     o.keychain = false;
     o.notificationPermission = m_options.notificationPermission;
     // A demo loads quicker than a download would, with every step still shown.
@@ -273,15 +275,7 @@ bool App::openDemo(const QString &demo)
 {
     if (!start() || !waitFor(QStringLiteral("Configuration ID"))) return false;
     if (!tap(QStringLiteral("menuButton")) || !tap(QStringLiteral("Demo")) || !tap(demo)) return false;
-    if (!waitFor(QStringLiteral("View")) || !tap(QStringLiteral("View"))) return false;
-    if (m_phone) {
-        // The licence opens in the app; back returns to the licence page.
-        if (!waitFor(QStringLiteral("floatingScreen")) || !settle()) return false;
-        back();
-    } else if (!QTest::qWaitFor([this] { return !openedUrls().isEmpty(); }, kWaitMs)) {
-        return fail(QStringLiteral("the licence was not opened"));
-    }
-    if (!waitGone(QStringLiteral("floatingScreen")) || !waitGone(QStringLiteral("Please wait"))) return false;
+    if (!waitFor(QStringLiteral("View")) || !viewLicence()) return false;
     if (!tap(QStringLiteral("Accept"))) return false;
     // A phone asks for notifications when the house sends alarms through the cloud.
     const bool ok = QTest::qWaitFor(
@@ -325,6 +319,15 @@ QQuickItem *App::find(const QString &text, bool enabledOnly) const
         (same ? exact : caseless) = item; // the last one drawn is on top
     });
     return exact ? exact : caseless;
+}
+
+bool App::isPrimary(const QString &text) const
+{
+    for (QQuickItem *item = find(text); item; item = item->parentItem()) {
+        const QVariant primary = item->property("primary");
+        if (primary.isValid()) return primary.toBool();
+    }
+    return false;
 }
 
 QString App::valueOf(const QString &tileName) const
@@ -431,6 +434,27 @@ bool App::atRest()
         return false;
     }
     return m_restClock.elapsed() >= kRestMs;
+}
+
+bool App::waitPrimary(const QString &text, int timeoutMs)
+{
+    if (QTest::qWaitFor([&] { return isPrimary(text); }, timeoutMs)) return true;
+    return fail(QStringLiteral("\"%1\" did not become the primary button").arg(text));
+}
+
+bool App::viewLicence()
+{
+    if (!tap(QStringLiteral("View"))) return false;
+    if (m_phone) {
+        if (!waitFor(QStringLiteral("floatingScreen")) || !settle()) return false;
+        shot(QStringLiteral("licence_document"));
+        back();
+        if (!waitGone(QStringLiteral("floatingScreen"))) return false;
+    } else {
+        if (!QTest::qWaitFor([this] { return !openedUrls().isEmpty(); }, kWaitMs))
+            return fail(QStringLiteral("the licence was not opened"));
+    }
+    return waitPrimary(QStringLiteral("Accept")) && waitNoPopup();
 }
 
 bool App::settle(int timeoutMs)

@@ -87,6 +87,8 @@ public:
     // With `enabledOnly`, only an item a person can operate (enabled, not in a passing transition).
     [[nodiscard]] QQuickItem *find(const QString &text, bool enabledOnly = false) const;
     [[nodiscard]] bool shows(const QString &text) const { return find(text) != nullptr; }
+    // Whether the button showing `text` is drawn as the page's primary one (filled in the brand's colour).
+    [[nodiscard]] bool isPrimary(const QString &text) const;
     // The value a device's tile shows beside its name (empty when no such tile is on screen).
     [[nodiscard]] QString valueOf(const QString &tileName) const;
     // Object names of the items on screen whose name begins with `prefix`, in drawing order.
@@ -103,6 +105,11 @@ public:
     [[nodiscard]] bool waitFor(const QString &text, int timeoutMs = kWaitMs);
     [[nodiscard]] bool waitGone(const QString &text, int timeoutMs = kWaitMs);
     [[nodiscard]] bool waitNoPopup(int timeoutMs = kWaitMs);
+    // Until the button showing `text` is drawn as the primary one.
+    [[nodiscard]] bool waitPrimary(const QString &text, int timeoutMs = kWaitMs);
+    // The licence: "View" (the document in the app on a phone, the desktop's viewer on a
+    // desktop), read until "Accept" is the one to press, then back on the licence page.
+    [[nodiscard]] bool viewLicence();
     // Until nothing moves: no page transition, no popup opening or closing, no flick.
     [[nodiscard]] bool settle(int timeoutMs = kWaitMs);
 

@@ -80,20 +80,10 @@ private Q_SLOTS:
         // Accepting unread only reminds.
         JOURNEY_STEP(app, tap(u"Accept"_s));
         JOURNEY_STEP(app, waitFor(u"Please read the document first"_s));
-        JOURNEY_STEP(app, tap(u"View"_s));
-        if (app.phone()) {
-            // The document opens in the app; back returns to the licence.
-            JOURNEY_STEP(app, waitFor(u"floatingScreen"_s));
-            JOURNEY_STEP(app, settle());
-            app.shot(u"licence_document"_s);
-            app.back();
-            JOURNEY_STEP(app, waitGone(u"floatingScreen"_s));
-        } else {
-            // The desktop's viewer opens it while the app waits a moment.
-            QTRY_VERIFY_WITH_TIMEOUT(!app.openedUrls().isEmpty(), journey::kWaitMs);
+        // The document: in the app on a phone (back returns), the desktop's viewer on a desktop.
+        JOURNEY_STEP(app, viewLicence());
+        if (!app.phone())
             QVERIFY2(app.openedUrls().constFirst().endsWith(u".pdf"_s), qPrintable(app.openedUrls().join(u' ')));
-            JOURNEY_STEP(app, waitGone(u"Please wait"_s));
-        }
         JOURNEY_STEP(app, waitFor(kEulaText));
         JOURNEY_STEP(app, tap(u"Accept"_s));
         if (asksNotifications) {

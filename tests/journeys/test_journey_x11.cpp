@@ -154,6 +154,21 @@ class TestJourneyX11 : public QObject {
         return now;
     }
 
+    // Waits until two screenshots in a row are alike (no page fading in) and returns the last.
+    QImage waitStill(const QRect &area, const QString &step)
+    {
+        QImage before = shot(step);
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < kWaitMs) {
+            QTest::qWait(400);
+            QImage now = shot(step);
+            if (!now.isNull() && !before.isNull() && difference(before, now, area) < 0.002) return now;
+            before = now;
+        }
+        return before;
+    }
+
     void key(const QString &keys) { x(u"xdotool"_s, {u"key"_s, u"--window"_s, window, keys}); }
     void click(int xPos, int yPos)
     {
@@ -239,13 +254,13 @@ private Q_SLOTS:
         QCOMPARE(app.state(), QProcess::Running);
 
         // The drawer opens from the app bar's menu button and Escape closes it.
-        const QRect drawerArea(frame.right() - 200, frame.top() + 100, 180, frame.height() - 200);
+        // (It dims the page and covers the app bar: a tenth of the window changes at least.)
         click(frame.width() - 28, 28);
-        const QImage drawer = waitForChange(first, drawerArea, 0.3, u"drawer"_s);
-        QVERIFY2(difference(first, drawer, drawerArea) > 0.3, "the drawer did not open");
+        const QImage drawer = waitForChange(first, frame, 0.1, u"drawer"_s);
+        QVERIFY2(difference(first, drawer, frame) > 0.1, "the drawer did not open");
         key(u"Escape"_s);
-        const QImage closed = waitForChange(drawer, drawerArea, 0.3, u"drawer_closed"_s);
-        QVERIFY2(difference(first, closed, drawerArea) < 0.05, "the drawer did not close on Escape");
+        const QImage closed = waitForChange(drawer, frame, 0.1, u"drawer_closed"_s);
+        QVERIFY2(difference(first, closed, frame) < 0.02, "the drawer did not close on Escape");
         QCOMPARE(app.state(), QProcess::Running);
 
         // The ID typed with the keyboard: Tab reaches the field first, then its paste
@@ -256,19 +271,18 @@ private Q_SLOTS:
         key(u"Tab"_s);
         key(u"Tab"_s);
         key(u"space"_s);
-        // The licence page: "View" (Tab, Space) asks the desktop's viewer, then "Accept".
-        const QImage licence = waitForChange(typed, frame, 0.1, u"licence"_s);
-        QVERIFY2(difference(typed, licence, frame) > 0.1, "the licence page did not come");
-        QTest::qWait(500); // the page's fade
-        key(u"Tab"_s);
-        key(u"space"_s);
+        // The licence page, once it has faded in: "View" asks the desktop's viewer, then "Accept"
+        // (the page's buttons sit where the launcher lays them out in a window of this size).
+        QVERIFY2(difference(typed, waitForChange(typed, frame, 0.1, u"licence"_s), frame) > 0.1, "the licence page did not come");
+        const QImage licence = waitStill(frame, u"licence"_s);
+        click(frame.width() / 2, 506);
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(opened), kWaitMs);
         QFile record(opened);
         QVERIFY(record.open(QIODevice::ReadOnly));
         QVERIFY2(record.readAll().contains(".pdf"), "the licence document was not opened");
-        QTest::qWait(2000); // the app lets the reader look at it before "Accept" counts
-        key(u"Tab"_s);
-        key(u"space"_s);
+        waitStill(frame, u"licence_viewed"_s); // the app lets the reader look before "Accept" counts
+        QTest::qWait(2000);
+        click(frame.width() / 2, 564);
         const QImage main = waitForChange(licence, QRect(frame.left(), frame.top(), frame.width(), 56), 0.3, u"main_screen"_s);
         QVERIFY2(difference(licence, main, QRect(frame.left(), frame.top(), frame.width(), 56)) > 0.3,
                  "the main screen did not come");

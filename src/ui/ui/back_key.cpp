@@ -66,7 +66,7 @@ void BackKey::goBack()
     // A popup that takes the back itself (it closes on Escape) closes, whatever has the
     // focus; one that does not (a progress dialog) keeps the back from reaching the page under it.
     if (QObject *popup = topmostPopup(m_window)) {
-        const int closeOnEscape = 0x01; // Popup.CloseOnEscape
+        const int closeOnEscape = 0x10; // Popup.CloseOnEscape
         if (popup->property("closePolicy").toInt() & closeOnEscape) {
             // A dialog is rejected (its "Cancel"), any other popup closed.
             const bool dialog = popup->metaObject()->indexOfMethod("reject()") >= 0;
