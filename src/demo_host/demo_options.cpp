@@ -31,6 +31,8 @@ void DemoOptions::addTo(QCommandLineParser &parser)
         {"slow-disable", "Checking the available items takes this many milliseconds (default 1500).", "ms"},
         {"cloud-delay", "Loading a configuration from the cloud takes this many milliseconds (default 600).", "ms"},
         {"reactivate", "Answer of the reactivation check (PAIRED, DEACTIVATED, WRONG_TOKEN, WRONG_MAC, PAIRING_ERROR).", "status"},
+        {"notification-permission", "Notification permission reported until the user allows it (default Authorized).",
+         "text"},
         {"portal-user", "Brand portal account to create; its password is read from VELTRANO_PORTAL_PASSWORD.", "e-mail"},
     });
 }
@@ -57,6 +59,8 @@ DemoOptions DemoOptions::fromEnvironment()
     if (qEnvironmentVariableIsSet("VELTRANO_CLOUD_DELAY")) o.cloudLoadMs = qEnvironmentVariableIntValue("VELTRANO_CLOUD_DELAY");
     o.reactivateStatus = qEnvironmentVariable("VELTRANO_REACTIVATE");
     o.portalUser = qEnvironmentVariable("VELTRANO_PORTAL_USER");
+    if (qEnvironmentVariableIsSet("VELTRANO_NOTIFICATION_PERMISSION"))
+        o.notificationPermission = qEnvironmentVariable("VELTRANO_NOTIFICATION_PERMISSION");
     return o;
 }
 
@@ -80,6 +84,7 @@ DemoOptions DemoOptions::from(const QCommandLineParser &parser)
     if (parser.isSet("cloud-delay")) o.cloudLoadMs = parser.value("cloud-delay").toInt();
     if (parser.isSet("reactivate")) o.reactivateStatus = parser.value("reactivate");
     if (parser.isSet("portal-user")) o.portalUser = parser.value("portal-user");
+    if (parser.isSet("notification-permission")) o.notificationPermission = parser.value("notification-permission");
     return o;
 }
 

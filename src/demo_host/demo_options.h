@@ -29,6 +29,8 @@ struct DemoOptions {
     int disableDevicesMs = 1500; // "pollers::disableDevices" takes this long, reporting progress
     int cloudLoadMs = 600;      // "config::loadFromCloud" takes this long (a download is never instant)
     QString reactivateStatus;   // answer of "pairing::reactivate" (default "PAIRED")
+    // "gc::notificationPermission" until the user allows notifications: a phone asks first.
+    QString notificationPermission = QStringLiteral("Authorized");
     // The brand portal account to create (its password comes from VELTRANO_PORTAL_PASSWORD only).
     QString portalUser;
 

@@ -55,8 +55,9 @@ void registerGcMethods(DemoHostCore &core, Engine &engine)
         return QString();
     });
 
-    // Alarm notifications: a desktop demo has nothing to ask, so permission is given.
-    auto permission = std::make_shared<QString>(QStringLiteral("Authorized"));
+    // Alarm notifications: a desktop demo has nothing to ask, so permission is given unless
+    // the options say otherwise (as a phone that has not asked yet).
+    auto permission = std::make_shared<QString>(core.options().notificationPermission);
     core.add("gc::notificationPermission", [permission](const Args &) { return *permission; });
     core.add("gc::requestNotificationPermission", [permission](const Args &) {
         *permission = QStringLiteral("Authorized");

@@ -502,6 +502,10 @@ void House::markChanged(const QString &id, UpdateMode mode) { report(id, mode); 
 void House::afterValueChange(const Item &source)
 {
     report(source.id, UpdateMode::Change);
+    // A multi-analog device shows the values of its parts: a part's change is its change too.
+    if (const Item *owner = source.parent.isEmpty() ? nullptr : find(source.parent);
+        owner && owner->type == QLatin1String("MultiAnalogDevice"))
+        report(owner->id, UpdateMode::Change);
     const auto deps = m_dependents.constFind(source.id);
     if (deps == m_dependents.constEnd()) return;
     // Every dependent is reported: its tile re-reads its visibility. The parent

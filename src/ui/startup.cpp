@@ -7,6 +7,7 @@
 #include "model/pollers.h"
 #include "screens/main_screen.h"
 #include "ui/app_style.h"
+#include "ui/back_key.h"
 #include "ui/fonts.h"
 #include "ui/messages.h"
 #include "utils/log.h"
@@ -40,14 +41,18 @@ QCoro::Task<void> startUp(host::MethodChannel *channel, QQmlApplicationEngine *e
 
 QQuickWindow *loadRootView(QQmlApplicationEngine *engine)
 {
-    if (engine->rootObjects().isEmpty()) {
+    const bool fresh = engine->rootObjects().isEmpty();
+    if (fresh) {
         // The module lives under "qrc:/Veltrano": its views in subfolders find the
         // module's other types through "import Veltrano" only with this path.
         engine->addImportPath(QStringLiteral("qrc:/"));
         engine->load(QUrl(QStringLiteral("qrc:/Veltrano/VeltranoApp.qml")));
     }
     auto *window = qobject_cast<QQuickWindow *>(engine->rootObjects().value(0));
-    if (window) UiThread::setWindow(window);
+    if (window) {
+        UiThread::setWindow(window);
+        if (fresh) BackKey::install(window); // the window stays across new connections
+    }
     return window;
 }
 
