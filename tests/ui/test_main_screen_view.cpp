@@ -209,14 +209,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("configId");
         QTest::addColumn<QString>("shot");
         QTest::addColumn<bool>("dots");
-        QTest::newRow("dark") << u"C-DEMO-VELT-R001"_s << u"main_screen_dark"_s << true;
-        QTest::newRow("light") << u"C-DEMO-VELT-R002"_s << u"main_screen_light"_s << false;
+        QTest::addColumn<bool>("alarm"); // the house starts with an alarm
+        QTest::newRow("dark") << u"C-DEMO-VELT-R001"_s << u"main_screen_dark"_s << true << true;
+        QTest::newRow("light") << u"C-DEMO-VELT-R002"_s << u"main_screen_light"_s << false << false;
     }
     void mainScreenOfDemo()
     {
         QFETCH(QString, configId);
         QFETCH(QString, shot);
         QFETCH(bool, dots);
+        QFETCH(bool, alarm);
         GC::setDesktopOverride(true); // 800 wide: icon and name
         startHost(configId);
         openWindow();
@@ -238,14 +240,16 @@ private Q_SLOTS:
         QCOMPARE(bar->isVisible(), dots);
         if (dots) QCOMPARE(bar->height(), 20.0);
         // The demo houses start with an alarm: its dialog comes first, once.
-        const QPointer<QObject> alarmDialog = waitForAlarmDialog();
-        QVERIFY(alarmDialog);
-        QCOMPARE(Popups::routeOf(qvariant_cast<QQuickItem *>(alarmDialog->property("contentItem"))), page);
-        QTest::qWait(300);
-        save(shot + u"_alarm"_s);
-        QMetaObject::invokeMethod(alarmDialog, "close");
-        QTRY_VERIFY(alarmDialog.isNull()); // closed and gone
-        QVERIFY(!MainScreen::instance()->alarmDialogShown());
+        if (alarm) {
+            const QPointer<QObject> alarmDialog = waitForAlarmDialog();
+            QVERIFY(alarmDialog);
+            QCOMPARE(Popups::routeOf(qvariant_cast<QQuickItem *>(alarmDialog->property("contentItem"))), page);
+            QTest::qWait(300);
+            save(shot + u"_alarm"_s);
+            QMetaObject::invokeMethod(alarmDialog, "close");
+            QTRY_VERIFY(alarmDialog.isNull()); // closed and gone
+            QVERIFY(!MainScreen::instance()->alarmDialogShown());
+        }
         save(shot);
         // The configuration's colours reach the page and the app bar.
         QQuickItem *groupPage = itemsNamed(page, u"groupPage_"_s).value(0);

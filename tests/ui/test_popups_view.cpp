@@ -406,7 +406,7 @@ private Q_SLOTS:
         QTest::failOnWarning(QRegularExpression(u"Binding loop|TypeError|Cannot read property"_s));
         GC::setDesktopOverride(true);
         startDemoHost();
-        QCOMPARE(waitTask(MC::call(u"config::loadFromCloud"_s, u"C-DEMO-VELT-R002"_s)), u"true"_s);
+        QCOMPARE(waitTask(MC::call(u"config::loadFromCloud"_s, u"C-DEMO-VELT-R001"_s)), u"true"_s);
         waitTask(MC::call(u"controllers::init"_s));
         waitTask(MC::call(u"pollers::init"_s));
         waitTask(Customer::init());
@@ -416,12 +416,11 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(MainScreen::instance() && MainScreen::instance()->ready(), 15000);
         QVERIFY(settle(Navigator::root(), 1));
         QQuickItem *page = top(Navigator::root());
-        // The demo house starts with an alarm: its dialog first.
+        // The dark demo starts with an alarm: its dialog comes first.
         QPointer<QObject> alarm;
-        if (QTest::qWaitFor([&alarm] { return (alarm = openPopup(u"alarmDialog"_s)) != nullptr; }, 5000)) {
-            QMetaObject::invokeMethod(alarm, "close");
-            QTRY_VERIFY(alarm.isNull());
-        }
+        QTRY_VERIFY((alarm = openPopup(u"alarmDialog"_s)));
+        QMetaObject::invokeMethod(alarm, "close");
+        QTRY_VERIFY(alarm.isNull());
 
         tap(view::findItem(page, u"menuButton"_s));
         QObject *drawer = page->findChild<QObject *>(u"drawer"_s);

@@ -112,21 +112,30 @@ QCoro::Task<QString> MenuDialog::choice()
 {
     if (!isOpen()) co_return QString();
     m_waiting = true;
+    m_answered = false;
     // The owner keeps this dialog alive while it waits here.
     const QString id = co_await qCoro(this, &MenuDialog::chosen);
     m_waiting = false;
     co_return id;
 }
 
+void MenuDialog::answer(const QString &id)
+{
+    // The waiter resumes from the event loop: one answer per wait, or it would resume twice.
+    if (!m_waiting || m_answered) return;
+    m_answered = true;
+    emit chosen(id);
+}
+
 void MenuDialog::choose(const QString &id)
 {
-    if (!m_waiting || m_closed) return;
-    emit chosen(id);
+    if (m_closed) return;
+    answer(id);
 }
 
 void MenuDialog::dismissed()
 {
     if (m_closed && !m_waiting) return;
     m_closed = true;
-    if (m_waiting) emit chosen(QString());
+    answer(QString());
 }

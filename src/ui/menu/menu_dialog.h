@@ -77,9 +77,12 @@ Q_SIGNALS:
     void chosen(const QString &id);
 
 private:
+    void answer(const QString &id);
+
     QPointer<QObject> m_view;
     bool m_closed = false;
     bool m_waiting = false;
+    bool m_answered = false;
     QString m_title;
     QString m_message;
     bool m_busy = false;

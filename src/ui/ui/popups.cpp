@@ -161,13 +161,22 @@ private:
     bool m_left = false;
 };
 
-// Tells a waiting coroutine once that a popup has ended.
+// Tells a waiting coroutine that a popup has ended, once: the coroutine
+// resumes from the event loop, and a second signal before that would resume it twice.
 class CloseWait : public QObject {
     Q_OBJECT
 public Q_SLOTS:
-    void end() { emit ended(); }
+    void end()
+    {
+        if (m_done) return;
+        m_done = true;
+        emit ended();
+    }
 Q_SIGNALS:
     void ended();
+
+private:
+    bool m_done = false;
 };
 
 RouteWatch *watchOf(const QObject *popup)
