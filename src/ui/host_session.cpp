@@ -59,11 +59,20 @@ void HostSession::onConnected(host::MethodChannel *channel)
 {
     std::fprintf(stderr, "veltrano: connected to the host core at %s\n", qPrintable(m_link->address()));
     const quint64 session = ++m_session;
-    // The bridge still holds the closed channel of the last connection: what
-    // the dropped pages call on their way out fails quietly there.
-    dropRootPages(m_engine);
-    forgetHostState();
-    (void)startSession(session, channel);
+    // From the event loop: dropping the pages deletes what waits for deletion,
+    // the connector that reported this connection among it.
+    QMetaObject::invokeMethod(
+        this,
+        [this, session, channel = QPointer(channel)] {
+            if (session != m_session || !channel || !channel->isOpen()) return; // gone again already
+            // The bridge still holds the closed channel of the last connection
+            // (or none): what the dropped pages call on their way out fails
+            // quietly there.
+            dropRootPages(m_engine);
+            forgetHostState();
+            (void)startSession(session, channel);
+        },
+        Qt::QueuedConnection);
 }
 
 QCoro::Task<void> HostSession::startSession(quint64 session, QPointer<host::MethodChannel> channel)
