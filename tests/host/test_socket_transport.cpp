@@ -641,6 +641,45 @@ private slots:
         }
     }
 
+    // The app's connector: the answer comes from the event loop, never from
+    // inside start(); a connection carries calls, a refusal names the address.
+    void connectorReportsLater_data() { addKinds(); }
+    void connectorReportsLater() {
+        QFETCH(QString, kind);
+        auto server = std::make_unique<SocketServer>();
+        server->listen(listenAddress(kind));
+        const QString address = server->address();
+        std::unique_ptr<MethodChannel> serverEnd;
+        connect(server.get(), &SocketServer::connected, this, [&](SocketTransport *t) {
+            serverEnd = std::make_unique<MethodChannel>(std::unique_ptr<Transport>(t));
+            serverEnd->setHandler([](codec::MethodCall &&call, Responder r) { r.success(call.argument); });
+        });
+
+        SocketConnector connector(address, 5000);
+        std::unique_ptr<SocketTransport> transport;
+        QString failure;
+        connect(&connector, &SocketConnector::connected, this, [&](SocketTransport *t) { transport.reset(t); });
+        connect(&connector, &SocketConnector::failed, this, [&](const QString &why) { failure = why; });
+        connector.start();
+        QVERIFY(!transport && failure.isNull());
+        QTRY_VERIFY(transport);
+        MethodChannel channel(std::move(transport));
+        auto echo = channel.invoke("echo", "hello");
+        QVERIFY(waitFinished(echo));
+        QCOMPARE(echo.result().value, Value("hello"));
+
+        server.reset(); // nobody listens at the address any more
+        SocketConnector refused(address, 5000);
+        connect(&refused, &SocketConnector::connected, this, [&](SocketTransport *t) { transport.reset(t); });
+        connect(&refused, &SocketConnector::failed, this, [&](const QString &why) { failure = why; });
+        refused.start();
+        QVERIFY(failure.isNull());
+        QTRY_VERIFY(!failure.isNull());
+        QVERIFY2(failure.startsWith(QStringLiteral("Cannot connect to ") + address + QStringLiteral(": ")), qPrintable(failure));
+        QVERIFY(!transport);
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, SocketConnector(QStringLiteral("udp:1.2.3.4:5")));
+    }
+
     void demoHostKilled() {
         if (qEnvironmentVariableIsEmpty("VELTRANO_DEMO_HOST")) QSKIP("VELTRANO_DEMO_HOST is not set (run under CTest)");
         DemoHost demo;
