@@ -9,6 +9,8 @@
 #include "menu/drawer.h"
 #include "model/listeners.h"
 #include "model/pollers.h"
+#include "menu_dialog_driver.h"
+#include "ui/popups.h"
 #include "test_launcher_fixture.h"
 #include "screens/launcher_look.h"
 #include "screens/main_screen.h"
@@ -304,6 +306,31 @@ private slots:
         QTRY_VERIFY2_WITH_TIMEOUT(toasts.contains(expected), qPrintable(toasts.join(u" | "_s)), 30000);
         QVERIFY(MainScreen::isVisible());
         QCOMPARE(Updater::stableName(), newer);
+    // "Log out" asks first, in the app's dialog with its dialog buttons.
+    void logOutAsksFirst()
+    {
+        f.setUp(u"QUENLOR"_s, true);
+        showPage(u"configList"_s);
+        f.host->reply(u"prv::logout"_s, QString());
+        QQuickItem *logOut = nullptr;
+        QTRY_VERIFY((logOut = item(u"launcherButton_Log out"_s)) && logOut->isVisible());
+        click(logOut);
+        MenuDialog *d = view::waitForDialog();
+        QVERIFY(d);
+        QCOMPARE(Popups::routeOf(logOut), f.page());
+        QCOMPARE(d->title(), u"Log out?"_s);
+        QCOMPARE(d->buttonTexts(), QStringList({u"NO"_s, u"YES"_s}));
+        const QPointer<QObject> first = d->view();
+        QVERIFY(view::pressDialogButton(f.quickWindow(), d, u"no"_s));
+        QTRY_VERIFY(MenuDialog::openDialogs().isEmpty());
+        QTRY_VERIFY(first.isNull()); // its fade ended: the button takes taps again
+        QCOMPARE(f.host->count(u"prv::logout"_s), 0);
+        click(logOut);
+        d = view::waitForDialog();
+        QVERIFY(d);
+        QVERIFY(view::pressDialogButton(f.quickWindow(), d, u"yes"_s));
+        QVERIFY(f.host->waitForCall(u"prv::logout"_s));
+        QTRY_VERIFY(MenuDialog::openDialogs().isEmpty());
     }
 
     void connectionSwitchSelectsAndShowsTheFields()

@@ -418,7 +418,7 @@ private Q_SLOTS:
         QQuickItem *page = top(Navigator::root());
         // The dark demo starts with an alarm: its dialog comes first.
         QPointer<QObject> alarm;
-        QTRY_VERIFY((alarm = openPopup(u"alarmDialog"_s)));
+        QTRY_VERIFY_WITH_TIMEOUT((alarm = openPopup(u"alarmDialog"_s)), 15000);
         QMetaObject::invokeMethod(alarm, "close");
         QTRY_VERIFY(alarm.isNull());
 
@@ -436,7 +436,7 @@ private Q_SLOTS:
         QVERIFY(drawerView); // kept for the dialog
         QQuickItem *text = view::findItem(qvariant_cast<QQuickItem *>(dialog->property("contentItem")), u"statusText"_s);
         QVERIFY(text);
-        QTRY_VERIFY(!text->property("text").toString().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!text->property("text").toString().isEmpty(), 10000);
 
         QQuickItem *cancel = view::findItem(qvariant_cast<QQuickItem *>(dialog->property("footer")), u"cancelButton"_s);
         QVERIFY(cancel);

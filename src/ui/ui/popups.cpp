@@ -59,7 +59,6 @@ public:
     }
 
     [[nodiscard]] bool made() const { return m_made; }
-    [[nodiscard]] bool ended() const { return m_ended; }
     [[nodiscard]] bool closedOrEnded() const { return m_ended || m_closed; }
     // Neither closed, nor gone, nor on its way out with its route.
     [[nodiscard]] bool open() const { return !closedOrEnded() && !m_left; }
