@@ -306,6 +306,8 @@ private slots:
         QTRY_VERIFY2_WITH_TIMEOUT(toasts.contains(expected), qPrintable(toasts.join(u" | "_s)), 30000);
         QVERIFY(MainScreen::isVisible());
         QCOMPARE(Updater::stableName(), newer);
+    }
+
     // "Log out" asks first, in the app's dialog with its dialog buttons.
     void logOutAsksFirst()
     {

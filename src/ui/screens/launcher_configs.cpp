@@ -30,7 +30,7 @@ std::vector<std::pair<QString, QString>> parseConfigList(const QString &json)
 {
     // Checked by the JSON reader first, so the walk below sees only a valid object of texts.
     const QJsonObject object = HostAnswer::object(HostAnswer::parseJson(json, kWhat), kWhat);
-    for (auto it = object.begin(); it != object.end(); ++it) HostAnswer::text(object, it.key(), kWhat);
+    for (auto it = object.begin(); it != object.end(); ++it) static_cast<void>(HostAnswer::text(object, it.key(), kWhat));
 
     std::vector<std::pair<QString, QString>> entries;
     qsizetype i = 0;
