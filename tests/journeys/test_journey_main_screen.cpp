@@ -31,6 +31,27 @@ QString shortName(const QString &demo) { return demo.section(u' ', 1).toLower();
 class TestJourneyMainScreen : public QObject {
     Q_OBJECT
 
+    // The control showing `glyph` in the same row as the text `title`.
+    static QQuickItem *beside(App &app, const QString &title, const QString &glyph)
+    {
+        QQuickItem *label = app.find(title);
+        if (!label || !label->parentItem()) return nullptr;
+        const auto row = label->parentItem()->childItems();
+        for (QQuickItem *item : row)
+            if (item->property("text").toString() == glyph && item->isVisible()) return item;
+        return nullptr;
+    }
+    static bool besideShows(App &app, const QString &title, const QString &glyph) { return beside(app, title, glyph); }
+    static bool tapBeside(App &app, const QString &title, const QString &glyph)
+    {
+        QQuickItem *item = nullptr;
+        if (!QTest::qWaitFor([&] { return (item = beside(app, title, glyph)) != nullptr; }, journey::kWaitMs))
+            return app.fail(u"no %1 beside \"%2\""_s.arg(glyph, title));
+        if (!app.settle()) return false;
+        app.tapItem(item);
+        return true;
+    }
+
     // The dark demo's main screen with its greeting alarm dialog closed.
     static bool darkHouse(App &app) { return app.openDemo(u"Demo Dark"_s) && app.closeAlarmDialog(); }
 
@@ -220,16 +241,26 @@ private Q_SLOTS:
         JOURNEY_NO_WARNINGS(app);
     }
 
-    // Favourites chosen in their tree show on the favourites tile.
+    // A favourite chosen in the favourites tree shows on the favourites tile.
     void favouritesChosen_data() { journey::addSizes(); }
     void favouritesChosen()
     {
         QFETCH(QString, size);
         App app(u"main_favourites"_s, size);
         QVERIFY2(darkHouse(app), app.why());
-        JOURNEY_STEP(app, waitFor(u"Favourites"_s));
-        QVERIFY2(!app.shows(u"Desk lamp"_s), "already a favourite");
-        app.shot(u"home"_s);
+        JOURNEY_STEP(app, tap(u"Select favorites"_s));
+        JOURNEY_STEP(app, waitFor(u"favoritesTree"_s));
+        // Down the tree: a row's arrow opens it; the star beside a device makes it a favourite.
+        for (const QString &group : {u"Rooms"_s, u"All rooms"_s, u"Office"_s})
+            QVERIFY2(tapBeside(app, group, u"\u25B8"_s), app.why());
+        app.shot(u"tree"_s);
+        QVERIFY2(tapBeside(app, u"Desk lamp"_s, u"\u2606"_s), app.why());
+        QVERIFY2(QTest::qWaitFor([&] { return besideShows(app, u"Desk lamp"_s, u"\u2605"_s); }, journey::kWaitMs),
+                 "the star did not fill");
+        JOURNEY_STEP(app, tap(u"Close"_s));
+        JOURNEY_STEP(app, waitNoPopup());
+        JOURNEY_STEP(app, waitFor(u"Desk lamp"_s));
+        app.shot(u"chosen"_s);
         JOURNEY_NO_WARNINGS(app);
     }
 };
