@@ -156,13 +156,15 @@ private Q_SLOTS:
         for (const QString &leave : {u"back"_s, u"closeButton"_s}) {
             JOURNEY_STEP(app, tap(u"menuButton"_s));
             JOURNEY_STEP(app, tap(u"Garden"_s));
+            // The rooms tab under it shows "Terrace light" too: the screen itself is awaited.
+            JOURNEY_STEP(app, waitFor(u"floatingScreen"_s));
             JOURNEY_STEP(app, waitFor(u"Terrace light"_s));
             JOURNEY_STEP(app, waitNoPopup());
             app.shot(u"garden_"_s + leave);
             QCOMPARE(app.route(), u"floatingScreen"_s);
             if (leave == u"back"_s) app.back();
             else JOURNEY_STEP(app, tap(leave));
-            JOURNEY_STEP(app, waitGone(u"Terrace light"_s));
+            JOURNEY_STEP(app, waitGone(u"floatingScreen"_s));
             JOURNEY_STEP(app, settle());
             QCOMPARE(app.route(), u"/main/"_s);
         }
@@ -241,26 +243,33 @@ private Q_SLOTS:
         JOURNEY_NO_WARNINGS(app);
     }
 
-    // A favourite chosen in the favourites tree shows on the favourites tile.
+    // A favourite taken back in the favourites tree leaves the favourites tile.
     void favouritesChosen_data() { journey::addSizes(); }
     void favouritesChosen()
     {
         QFETCH(QString, size);
         App app(u"main_favourites"_s, size);
         QVERIFY2(darkHouse(app), app.why());
+        JOURNEY_STEP(app, waitFor(u"Ceiling light"_s));
         JOURNEY_STEP(app, tap(u"Select favorites"_s));
         JOURNEY_STEP(app, waitFor(u"favoritesTree"_s));
-        // Down the tree: a row's arrow opens it; the star beside a device makes it a favourite.
-        for (const QString &group : {u"Rooms"_s, u"All rooms"_s, u"Office"_s})
-            QVERIFY2(tapBeside(app, group, u"\u25B8"_s), app.why());
+        // Down the tree: a closed row's arrow opens it; the filled star beside a device takes it back.
+        for (const QString &group : {u"Rooms"_s, u"All rooms"_s, u"Living room"_s}) {
+            JOURNEY_STEP(app, waitFor(group));
+            if (!besideShows(app, group, u"\u25BE"_s)) QVERIFY2(tapBeside(app, group, u"\u25B8"_s), app.why());
+            QVERIFY2(QTest::qWaitFor([&] { return besideShows(app, group, u"\u25BE"_s); }, journey::kWaitMs),
+                     qPrintable(group + u" did not open"_s));
+        }
         app.shot(u"tree"_s);
-        QVERIFY2(tapBeside(app, u"Desk lamp"_s, u"\u2606"_s), app.why());
-        QVERIFY2(QTest::qWaitFor([&] { return besideShows(app, u"Desk lamp"_s, u"\u2605"_s); }, journey::kWaitMs),
-                 "the star did not fill");
+        const QString row = u"Ceiling light (On)"_s;
+        QVERIFY2(tapBeside(app, row, u"\u2605"_s), app.why());
+        QVERIFY2(QTest::qWaitFor([&] { return besideShows(app, row, u"\u2606"_s); }, journey::kWaitMs),
+                 "the star did not empty");
         JOURNEY_STEP(app, tap(u"Close"_s));
         JOURNEY_STEP(app, waitNoPopup());
-        JOURNEY_STEP(app, waitFor(u"Desk lamp"_s));
-        app.shot(u"chosen"_s);
+        JOURNEY_STEP(app, waitGone(u"Ceiling light"_s));
+        JOURNEY_STEP(app, waitFor(u"Living room set-point"_s));
+        app.shot(u"taken_back"_s);
         JOURNEY_NO_WARNINGS(app);
     }
 };

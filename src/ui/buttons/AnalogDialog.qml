@@ -17,56 +17,66 @@ DeviceDialog {
     onOkClicked: analogState.confirm()
     onAutoClicked: analogState.setAuto()
 
-    contentItem: ColumnLayout {
-        spacing: 8
+    // A fixed natural width, as the other device dialogs have: the dialog's width
+    // follows it, and a layout read while the dialog sizes itself would report a
+    // new one (a layout sets its own implicit size, so a plain item holds it).
+    contentItem: Item {
+        implicitWidth: 300
+        implicitHeight: content.implicitHeight
 
-        RowLayout {
-            Layout.fillWidth: true
+        ColumnLayout {
+            id: content
+            width: parent.width
+            spacing: 8
 
-            DialogButton {
-                objectName: "minusButton"
-                text: "-"
-                font.pixelSize: AppStyle.fontSize(Theme.lFontSize)
-                onClicked: dialog.analog.decrement()
-            }
-            Label {
-                objectName: "valueText"
+            RowLayout {
                 Layout.fillWidth: true
-                horizontalAlignment: Text.AlignHCenter
-                text: dialog.analog ? dialog.analog.valueText : ""
-                font.pixelSize: AppStyle.fontSize(Theme.lFontSize)
-            }
-            DialogButton {
-                objectName: "plusButton"
-                text: "+"
-                font.pixelSize: AppStyle.fontSize(Theme.lFontSize)
-                onClicked: dialog.analog.increment()
-            }
-        }
 
-        Slider {
-            objectName: "valueSlider"
-            Layout.fillWidth: true
-            from: dialog.analog ? dialog.analog.min : 0
-            to: dialog.analog ? dialog.analog.max : 1
-            stepSize: dialog.analog ? (dialog.analog.max - dialog.analog.min) / dialog.analog.divisions : 0
-            snapMode: Slider.SnapAlways
-            value: dialog.analog ? dialog.analog.value : 0
-            Material.accent: dialog.controlColor
-            onMoved: dialog.analog.slideTo(value)
-        }
-
-        Row {
-            Layout.alignment: Qt.AlignHCenter
-            spacing: 5
-
-            Label {
-                objectName: "minText"
-                text: AppStyle.ts("Min:") + " " + (dialog.analogState ? dialog.analogState.minText : "")
+                DialogButton {
+                    objectName: "minusButton"
+                    text: "-"
+                    font.pixelSize: AppStyle.fontSize(Theme.lFontSize)
+                    onClicked: dialog.analog.decrement()
+                }
+                Label {
+                    objectName: "valueText"
+                    Layout.fillWidth: true
+                    horizontalAlignment: Text.AlignHCenter
+                    text: dialog.analog ? dialog.analog.valueText : ""
+                    font.pixelSize: AppStyle.fontSize(Theme.lFontSize)
+                }
+                DialogButton {
+                    objectName: "plusButton"
+                    text: "+"
+                    font.pixelSize: AppStyle.fontSize(Theme.lFontSize)
+                    onClicked: dialog.analog.increment()
+                }
             }
-            Label {
-                objectName: "maxText"
-                text: AppStyle.ts("Max:") + " " + (dialog.analogState ? dialog.analogState.maxText : "")
+
+            Slider {
+                objectName: "valueSlider"
+                Layout.fillWidth: true
+                from: dialog.analog ? dialog.analog.min : 0
+                to: dialog.analog ? dialog.analog.max : 1
+                stepSize: dialog.analog ? (dialog.analog.max - dialog.analog.min) / dialog.analog.divisions : 0
+                snapMode: Slider.SnapAlways
+                value: dialog.analog ? dialog.analog.value : 0
+                Material.accent: dialog.controlColor
+                onMoved: dialog.analog.slideTo(value)
+            }
+
+            Row {
+                Layout.alignment: Qt.AlignHCenter
+                spacing: 5
+
+                Label {
+                    objectName: "minText"
+                    text: AppStyle.ts("Min:") + " " + (dialog.analogState ? dialog.analogState.minText : "")
+                }
+                Label {
+                    objectName: "maxText"
+                    text: AppStyle.ts("Max:") + " " + (dialog.analogState ? dialog.analogState.maxText : "")
+                }
             }
         }
     }

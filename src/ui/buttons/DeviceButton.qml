@@ -147,6 +147,9 @@ Item {
 
                 anchors.fill: parent
                 onClicked: buttonState.tap()
+                // A quick second tap (a light switched on and off again) is a tap
+                // too; unhandled, the toolkit would swallow it as a double click.
+                onDoubleClicked: buttonState.tap()
             }
         }
     }
@@ -160,6 +163,7 @@ Item {
             MouseArea {
                 anchors.fill: parent
                 onClicked: buttonState.tap()
+                onDoubleClicked: buttonState.tap() // a quick second tap counts too
             }
 
             Row {

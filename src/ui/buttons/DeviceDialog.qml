@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import QtQuick.Layouts
 import Veltrano
 
 // The frame of every device dialog: a modal alert with a plain title, the
@@ -36,26 +37,38 @@ Dialog {
         }
     }
 
-    footer: DialogButtonBox {
-        alignment: Qt.AlignRight
+    // The actions at the end of a row. A plain row rather than a button box: the
+    // box lays out hidden buttons too (a gap where "AUTO" is hidden) and, read
+    // while the dialog sizes itself, reports a new width (a binding loop).
+    footer: Control {
+        implicitHeight: Math.max(Material.dialogButtonBoxHeight, implicitContentHeight + topPadding + bottomPadding)
+        horizontalPadding: 8
+        verticalPadding: 2
 
-        DialogButton {
-            objectName: "cancelButton"
-            text: AppStyle.tsu("Cancel")
-            onClicked: dialog.close()
-        }
-        DialogButton {
-            objectName: "autoButton"
-            visible: dialog.showAuto
-            enabled: dialog.state && !dialog.state.busy
-            text: AppStyle.tsu("Auto")
-            onClicked: dialog.autoClicked()
-        }
-        DialogButton {
-            objectName: "okButton"
-            enabled: dialog.state && !dialog.state.busy
-            text: AppStyle.tsu("OK")
-            onClicked: dialog.okClicked()
+        contentItem: RowLayout {
+            spacing: 8
+
+            Item {
+                Layout.fillWidth: true
+            }
+            DialogButton {
+                objectName: "cancelButton"
+                text: AppStyle.tsu("Cancel")
+                onClicked: dialog.close()
+            }
+            DialogButton {
+                objectName: "autoButton"
+                visible: dialog.showAuto
+                enabled: dialog.state && !dialog.state.busy
+                text: AppStyle.tsu("Auto")
+                onClicked: dialog.autoClicked()
+            }
+            DialogButton {
+                objectName: "okButton"
+                enabled: dialog.state && !dialog.state.busy
+                text: AppStyle.tsu("OK")
+                onClicked: dialog.okClicked()
+            }
         }
     }
 }

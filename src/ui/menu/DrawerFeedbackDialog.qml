@@ -3,14 +3,15 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import Veltrano
 
-// The contact form. A tap outside does not close it; a failed sending keeps its texts.
+// The contact form. A tap outside does not close it (a stray tap would lose the
+// message), back and Escape do; a failed sending keeps its texts.
 Dialog {
     Material.elevation: Theme.elevation(24) // none under the software renderer
     id: dialog
 
     objectName: "feedbackDialog"
     modal: true
-    closePolicy: Popup.NoAutoClose
+    closePolicy: Popup.CloseOnEscape
     anchors.centerIn: parent
     width: Math.min(420, Math.max(0, (parent ? parent.width : 400) - 40))
     height: Math.min(implicitHeight, Math.max(0, (parent ? parent.height : 600) - 40))

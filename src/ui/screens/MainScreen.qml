@@ -93,6 +93,10 @@ Page {
         id: pages
 
         function moveTo(index, animate) {
+            // A swipe has already brought this page: jumping to it would cut the
+            // settling flick short and let its rest carry on to the next page.
+            if (index === currentIndex && (moving || dragging))
+                return;
             highlightMoveDuration = animate ? 250 : 0;
             currentIndex = index;
             if (!animate)

@@ -4,6 +4,7 @@
 #include "utils/translation.h"
 
 #include <QHash>
+#include <QQuickWindow>
 
 namespace {
 QPointer<Navigator> s_root;
@@ -47,12 +48,27 @@ void Navigator::setView(QQuickItem *view)
             if (s_byView.value(gone) == this) s_byView.remove(gone);
         });
         connect(m_view, SIGNAL(depthChanged()), this, SIGNAL(depthChanged()));
+        connect(m_view, SIGNAL(currentItemChanged()), this, SLOT(focusCurrentPage()));
         // Pages pushed by the view itself (its initial item) have no arguments.
         connect(this, &Navigator::depthChanged, this, &Navigator::syncEntries, Qt::UniqueConnection);
     }
     syncEntries();
     emit viewChanged();
     emit depthChanged();
+}
+
+// The page on top of the root navigator takes the keyboard focus, as a new
+// route does: back and Escape reach it rather than the page it covers (which
+// kept the focus). Not while a popup holds it: typing into a dialog goes on.
+void Navigator::focusCurrentPage()
+{
+    if (s_root != this) return;
+    QQuickItem *page = currentPage();
+    QQuickWindow *window = page ? page->window() : nullptr;
+    if (!window) return;
+    for (QQuickItem *item = window->activeFocusItem(); item; item = item->parentItem())
+        if (item->inherits("QQuickPopupItem")) return;
+    page->forceActiveFocus(Qt::OtherFocusReason);
 }
 
 int Navigator::depth() const { return m_view ? m_view->property("depth").toInt() : 0; }

@@ -66,6 +66,9 @@ Q_SIGNALS:
     void viewChanged();
     void depthChanged();
 
+private Q_SLOTS:
+    void focusCurrentPage();
+
 private:
     struct Entry {
         QVariant arguments;

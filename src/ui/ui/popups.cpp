@@ -55,6 +55,7 @@ public:
     {
         setObjectName(QStringLiteral("popupRouteWatch"));
         connect(popup, SIGNAL(closed()), this, SLOT(onClosed()));
+        connect(popup, SIGNAL(windowChanged(QQuickWindow *)), this, SLOT(onWindowChanged(QQuickWindow *)));
         connect(popup, &QObject::destroyed, this, &RouteWatch::end);
     }
 
@@ -140,6 +141,21 @@ private Q_SLOTS:
         // A declared popup opens again; one made here is done.
         if (m_made && m_popup) m_popup->deleteLater();
         emit finished();
+    }
+
+    // A popup that loses its window while it is shown or still closing (its
+    // page left the window in the middle of the exit transition) would keep
+    // its item in the old window's overlay, and the overlay would hand the
+    // next hover to a popup that has no window. It leaves the overlay now.
+    void onWindowChanged(QQuickWindow *window)
+    {
+        if (window || !m_popup) return;
+        const auto *content = qvariant_cast<QQuickItem *>(m_popup->property("contentItem"));
+        QQuickItem *item = content ? content->parentItem() : nullptr;
+        if (item && item->parentItem()) {
+            item->setVisible(false);
+            item->setParentItem(nullptr);
+        }
     }
 
     void end()

@@ -14,7 +14,7 @@ Dialog {
 
     objectName: "favoritesDialog"
     modal: true
-    closePolicy: Popup.NoAutoClose
+    closePolicy: Popup.CloseOnEscape // not by a tap outside; by back and Escape
     anchors.centerIn: parent
     width: Math.min(560, Math.max(0, (parent ? parent.width : 400) - 40))
     height: Math.max(0, (parent ? parent.height : 600) - 80)
