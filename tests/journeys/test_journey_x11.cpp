@@ -52,6 +52,15 @@ int colours(const QImage &image, const QRect &area)
     return int(seen.size());
 }
 
+// Every thread's stack of a process that hangs, for the failure's report.
+QString stacksOf(qint64 pid)
+{
+    QProcess gdb;
+    gdb.start(u"gdb"_s, {u"-p"_s, QString::number(pid), u"-batch"_s, u"-ex"_s, u"thread apply all bt 25"_s});
+    if (!gdb.waitForFinished(60000)) return u"(gdb did not answer)"_s;
+    return QString::fromLocal8Bit(gdb.readAllStandardOutput());
+}
+
 // Asks the window to close as a window manager's close button does (WM_DELETE_WINDOW).
 bool requestClose(const QByteArray &display, quint32 window)
 {
@@ -74,7 +83,10 @@ bool requestClose(const QByteArray &display, quint32 window)
     event.data.data32[0] = atom("WM_DELETE_WINDOW");
     event.data.data32[1] = XCB_CURRENT_TIME;
     xcb_send_event(c, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&event));
-    const bool ok = xcb_flush(c) > 0;
+    // A round trip: the server has handled the request before the connection goes.
+    xcb_get_input_focus_reply_t *focus = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+    const bool ok = focus != nullptr;
+    std::free(focus);
     xcb_disconnect(c);
     return ok;
 }
@@ -113,24 +125,22 @@ class TestJourneyX11 : public QObject {
         return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
     }
 
+    // The server picks a free display itself and names it once it accepts
+    // connections: two runs at once never share one.
     bool startXvfb()
     {
-        for (int n = 90; n < 140; ++n) {
-            if (QFile::exists(u"/tmp/.X%1-lock"_s.arg(n)) || QFile::exists(u"/tmp/.X11-unix/X%1"_s.arg(n))) continue;
-            display = ":" + QByteArray::number(n);
-            xvfb.start(u"Xvfb"_s, {QString::fromLatin1(display), u"-screen"_s, u"0"_s, u"1280x800x24"_s, u"-nolisten"_s, u"tcp"_s});
-            if (!xvfb.waitForStarted(5000)) return false;
-            // Accepting connections, or gone because another server took the number meanwhile.
-            QElapsedTimer clock;
-            clock.start();
-            while (clock.elapsed() < 10000 && xvfb.state() == QProcess::Running) {
-                if (!x(u"xdpyinfo"_s, {}).isNull()) return true;
-                QTest::qWait(100);
-            }
-            xvfb.kill();
-            xvfb.waitForFinished();
+        xvfb.start(u"Xvfb"_s, {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"1280x800x24"_s, u"-nolisten"_s, u"tcp"_s});
+        if (!xvfb.waitForStarted(5000)) return false;
+        QByteArray number;
+        QElapsedTimer clock;
+        clock.start();
+        while (!number.endsWith('\n') && clock.elapsed() < 20000 && xvfb.state() == QProcess::Running) {
+            xvfb.waitForReadyRead(200);
+            number += xvfb.readAllStandardOutput();
         }
-        return false;
+        if (!number.endsWith('\n')) return false;
+        display = ":" + number.trimmed();
+        return !x(u"xdpyinfo"_s, {}).isNull();
     }
 
     QImage shot(const QString &step)
@@ -229,7 +239,9 @@ private Q_SLOTS:
         QElapsedTimer clock;
         clock.start();
         while (window.isEmpty() && app.state() == QProcess::Running && clock.elapsed() < kWaitMs) {
-            window = x(u"xdotool"_s, {u"search"_s, u"--onlyvisible"_s, u"--pid"_s, QString::number(app.processId())})
+            // By its title too: only the app's main window carries it.
+            window = x(u"xdotool"_s, {u"search"_s, u"--onlyvisible"_s, u"--pid"_s, QString::number(app.processId()),
+                                      u"--name"_s, u"Veltrano"_s})
                          .section(u'\n', 0, 0);
             if (window.isEmpty()) QTest::qWait(200);
         }
@@ -251,15 +263,18 @@ private Q_SLOTS:
             first = shot(u"start"_s);
         } while (clock.elapsed() < kWaitMs && (first.isNull() || colours(first, frame) < 4));
         QVERIFY2(colours(first, frame) >= 4, "the window stays blank");
+        first = waitStill(frame, u"start"_s); // the first page fades in
         QCOMPARE(app.state(), QProcess::Running);
 
         // The drawer opens from the app bar's menu button and Escape closes it.
         // (It dims the page and covers the app bar: a tenth of the window changes at least.)
         click(frame.width() - 28, 28);
-        const QImage drawer = waitForChange(first, frame, 0.1, u"drawer"_s);
-        QVERIFY2(difference(first, drawer, frame) > 0.1, "the drawer did not open");
+        // Compared once it has slid in all the way, and once it has gone all the way.
+        QVERIFY2(difference(first, waitForChange(first, frame, 0.1, u"drawer"_s), frame) > 0.1, "the drawer did not open");
+        const QImage drawer = waitStill(frame, u"drawer"_s);
         key(u"Escape"_s);
-        const QImage closed = waitForChange(drawer, frame, 0.1, u"drawer_closed"_s);
+        waitForChange(drawer, frame, 0.1, u"drawer_closing"_s);
+        const QImage closed = waitStill(frame, u"drawer_closed"_s);
         QVERIFY2(difference(first, closed, frame) < 0.02, "the drawer did not close on Escape");
         QCOMPARE(app.state(), QProcess::Running);
 
@@ -299,7 +314,10 @@ private Q_SLOTS:
 
         // The window's close request ends the app normally.
         QVERIFY(requestClose(display, window.toUInt()));
-        QVERIFY2(app.waitForFinished(kWaitMs), "the app did not end after its window was closed");
+        if (!app.waitForFinished(kWaitMs)) {
+            qWarning().noquote() << stacksOf(app.processId());
+            QFAIL("the app did not end after its window was closed");
+        }
         QCOMPARE(app.exitStatus(), QProcess::NormalExit);
         QCOMPARE(app.exitCode(), 0);
     }
