@@ -62,6 +62,35 @@ private Q_SLOTS:
         JOURNEY_NO_WARNINGS(app);
     }
 
+    // A branded edition: its drawer's "Demo" opens the brand's own demo at once, with no list to choose from.
+    void brandedEditionDemo_data() { journey::addSizes(); }
+    void brandedEditionDemo()
+    {
+        QFETCH(QString, size);
+        journey::Options options;
+        options.size = size;
+        options.brand = u"BRISKO"_s;
+        App app(u"drawer_brisko"_s, options);
+        JOURNEY_STEP(app, startAt(u"Configuration ID"_s));
+        JOURNEY_STEP(app, tap(u"menuButton"_s));
+        JOURNEY_STEP(app, waitFor(u"Demo"_s));
+        app.shot(u"drawer"_s);
+        JOURNEY_STEP(app, tap(u"Demo"_s));
+        JOURNEY_STEP(app, waitFor(u"View"_s));
+        QVERIFY2(!app.shows(u"Demo configurations"_s), "a branded edition showed the demo list");
+        JOURNEY_STEP(app, viewLicence());
+        JOURNEY_STEP(app, tap(u"Accept"_s));
+        QVERIFY2(QTest::qWaitFor([&] { return app.shows(u"Allow notifications"_s) || app.shows(u"tabBar"_s); },
+                                 journey::kWaitMs),
+                 "neither the notification page nor the main screen came");
+        if (app.shows(u"Allow notifications"_s)) JOURNEY_STEP(app, tap(u"Allow notifications"_s));
+        JOURNEY_STEP(app, waitFor(u"tabBar"_s));
+        JOURNEY_STEP(app, waitGone(u"loadingBar"_s));
+        JOURNEY_STEP(app, settle());
+        app.shot(u"main_screen"_s);
+        JOURNEY_NO_WARNINGS(app);
+    }
+
     // The main drawer's entries; its configuration list switches to another demo and back.
     void mainDrawerAndSwitching_data() { journey::addSizes(); }
     void mainDrawerAndSwitching()
