@@ -255,7 +255,9 @@ bool App::start()
     }
     m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().value(0));
     if (!m_window) return fail(QStringLiteral("the root view is not a window"));
-    if (!m_touch) m_touch = QTest::createTouchDevice(QInputDevice::DeviceType::TouchScreen);
+    // One finger device for the process: the toolkit registers it for good and never frees it.
+    static QPointingDevice *const touch = QTest::createTouchDevice(QInputDevice::DeviceType::TouchScreen);
+    m_touch = touch;
     m_window->resize(m_phone ? kPhone : kDesktop);
     m_window->requestActivate();
     if (!QTest::qWaitForWindowExposed(m_window)) return fail(QStringLiteral("the window was not shown"));

@@ -58,13 +58,19 @@ class TestTimePicker : public QObject {
         QVERIFY2(window, qPrintable(component.errorString()));
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }
-    QObject *openPicker(QTime initial, bool use24, std::optional<QTime> *result, bool *finished)
+    // What a picker answered. Shared with the coroutine that waits for it: a picker a
+    // test leaves open answers when its window goes, after that test has returned.
+    struct Answer {
+        std::optional<QTime> time;
+        bool finished = false;
+    };
+    QObject *openPicker(QTime initial, bool use24, std::shared_ptr<Answer> answer)
     {
-        [](QQuickItem *context, QTime initial, bool use24, std::optional<QTime> *result,
-           bool *finished) -> QCoro::Task<void> {
-            *result = co_await TimePicker::show(context, initial, use24);
-            *finished = true;
-        }(findItem(window->contentItem(), u"tile"_s), initial, use24, result, finished);
+        [](QQuickItem *context, QTime initial, bool use24, std::shared_ptr<Answer> answer) -> QCoro::Task<void> {
+            const std::optional<QTime> time = co_await TimePicker::show(context, initial, use24);
+            answer->time = time;
+            answer->finished = true;
+        }(findItem(window->contentItem(), u"tile"_s), initial, use24, answer);
         QObject *dialog = nullptr;
         (void)QTest::qWaitFor([&] {
             dialog = window->contentItem()->findChild<QObject *>(u"timePickerDialog"_s);
@@ -182,9 +188,9 @@ private slots:
         QFETCH(QString, button);
         QFETCH(QTime, expected);
         showWindow(400, 700);
-        std::optional<QTime> result = QTime(1, 1);
-        bool finished = false;
-        QObject *dialog = openPicker(QTime(7, 30), true, &result, &finished);
+        const auto answer = std::make_shared<Answer>(Answer{QTime(1, 1)});
+        auto &[result, finished] = *answer;
+        QObject *dialog = openPicker(QTime(7, 30), true, answer);
         QVERIFY(dialog);
         auto *state = qobject_cast<TimePickerState *>(dialog->property("state").value<QObject *>());
         state->chooseHour(16, true);
@@ -199,9 +205,9 @@ private slots:
     void dismissingKeepsTheInitialTime()
     {
         showWindow(400, 700);
-        std::optional<QTime> result = QTime(1, 1);
-        bool finished = false;
-        QObject *dialog = openPicker(QTime(7, 30), true, &result, &finished);
+        const auto answer = std::make_shared<Answer>(Answer{QTime(1, 1)});
+        auto &[result, finished] = *answer;
+        QObject *dialog = openPicker(QTime(7, 30), true, answer);
         QVERIFY(dialog);
         auto *state = qobject_cast<TimePickerState *>(dialog->property("state").value<QObject *>());
         QVERIFY(state);
@@ -215,9 +221,9 @@ private slots:
     void dialTapsAndHand()
     {
         showWindow(400, 700);
-        std::optional<QTime> result;
-        bool finished = false;
-        QObject *dialog = openPicker(QTime(7, 30), true, &result, &finished);
+        const auto answer = std::make_shared<Answer>();
+        auto &[result, finished] = *answer;
+        QObject *dialog = openPicker(QTime(7, 30), true, answer);
         auto *state = qobject_cast<TimePickerState *>(dialog->property("state").value<QObject *>());
         auto *dial = qobject_cast<TimeDial *>(findItem(window->contentItem(), u"timeDial"_s));
         QVERIFY(dial);
@@ -252,9 +258,9 @@ private slots:
     void twelveHourDialKeepsItsHalf()
     {
         showWindow(400, 700);
-        std::optional<QTime> result;
-        bool finished = false;
-        QObject *dialog = openPicker(QTime(15, 0), false, &result, &finished);
+        const auto answer = std::make_shared<Answer>();
+        auto &[result, finished] = *answer;
+        QObject *dialog = openPicker(QTime(15, 0), false, answer);
         auto *state = qobject_cast<TimePickerState *>(dialog->property("state").value<QObject *>());
         auto *dial = qobject_cast<TimeDial *>(findItem(window->contentItem(), u"timeDial"_s));
         const double r = dial->width() / 2;
@@ -273,9 +279,9 @@ private slots:
     {
         Translation::systemTranslations = {{u"AM"_s, u"vorm."_s}, {u"PM"_s, u"nachm."_s}};
         showWindow(400, 700);
-        std::optional<QTime> result;
-        bool finished = false;
-        QVERIFY(openPicker(QTime(9, 0), false, &result, &finished));
+        const auto answer = std::make_shared<Answer>();
+        auto &[result, finished] = *answer;
+        QVERIFY(openPicker(QTime(9, 0), false, answer));
         QCOMPARE(findItem(window->contentItem(), u"amText"_s)->property("text").toString(), u"VORM."_s);
         QCOMPARE(findItem(window->contentItem(), u"pmText"_s)->property("text").toString(), u"NACHM."_s);
     }
@@ -299,9 +305,9 @@ private slots:
         QFETCH(QSize, size);
         QFETCH(QString, file);
         showWindow(width, height);
-        std::optional<QTime> result;
-        bool finished = false;
-        QObject *dialog = openPicker(QTime(7, 30), use24, &result, &finished);
+        const auto answer = std::make_shared<Answer>();
+        auto &[result, finished] = *answer;
+        QObject *dialog = openPicker(QTime(7, 30), use24, answer);
         QVERIFY(dialog);
         QCOMPARE(QSize(dialog->property("width").toInt(), dialog->property("height").toInt()), size);
         auto *header = findItem(window->contentItem(), u"timePickerHeader"_s);

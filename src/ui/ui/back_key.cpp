@@ -53,7 +53,9 @@ bool BackKey::isBack(const QKeyEvent *event) const
 
 bool BackKey::eventFilter(QObject *watched, QEvent *event)
 {
-    if (m_delivering || watched != m_window) return false;
+    // Compared with the parent, a plain QObject: while the window is being destroyed
+    // it still sends events, and is no longer a QQuickWindow to a typed pointer.
+    if (m_delivering || watched != parent()) return false;
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
     auto *key = static_cast<QKeyEvent *>(event);
     if (!isBack(key)) return false;
