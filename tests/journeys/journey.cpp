@@ -471,9 +471,24 @@ bool App::tap(const QString &text, int timeoutMs)
 {
     QQuickItem *item = nullptr;
     m_restClock.invalidate();
-    // A person taps once the control shows and the screen has stopped moving.
-    if (!QTest::qWaitFor([&] { return atRest() && (item = find(text, true)) != nullptr; }, timeoutMs))
-        return fail(QStringLiteral("nothing to tap showing \"%1\"").arg(text));
+    // A person taps once the control shows and the screen has stopped moving, and
+    // the control has stayed where it is for a moment (a list whose entries arrive
+    // late moves its rows without anything sliding).
+    QPointer<QQuickItem> seen;
+    QPointF seenAt;
+    QElapsedTimer still;
+    const auto steady = [&] {
+        if (!atRest() || !(item = find(text, true))) return false;
+        const QPointF at = centreOf(item);
+        if (item != seen || at != seenAt) {
+            seen = item;
+            seenAt = at;
+            still.start();
+            return false;
+        }
+        return still.elapsed() >= 200;
+    };
+    if (!QTest::qWaitFor(steady, timeoutMs)) return fail(QStringLiteral("nothing to tap showing \"%1\"").arg(text));
     tapItem(item);
     return true;
 }
