@@ -1,7 +1,8 @@
 // Device buttons and their layout against a scripted host: line limits by
 // button height (FILL shows no text), list text shares, internal icons, the
-// calls of initialisation and refresh (cache cleared first), the list switch,
-// columns and tile heights, and a layout whose items are all invisible.
+// calls of initialisation and refresh (cache cleared first), which signals an
+// update emits, the list switch, columns and tile heights, and a layout whose
+// items are all invisible.
 #include "test_widgets_fixture.h"
 
 #include "buttons/device_button.h"
@@ -12,6 +13,9 @@
 #include "wait_task.h"
 
 #include <QtTest>
+
+#include <map>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -31,6 +35,14 @@ private:
         host->set(u"topologyItem::icon"_s, id, u"bulb"_s);
         host->set(u"topologyItem::color"_s, id, u"#FFEE00"_s);
         host->set(u"resources::get"_s, u"bulb"_s, u"<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 1 1'/>"_s);
+    }
+
+    // Icon loads so far: the last step of initialisation and of each refresh.
+    int iconLoads() const
+    {
+        int n = 0;
+        for (const QString &line : host->logs(u"debug"_s)) n += line.contains(u" icon refreshed ("_s);
+        return n;
     }
 
 private slots:
@@ -182,6 +194,79 @@ private slots:
         QCOMPARE(state.switchValue(), QVariant(true));
         QCOMPARE(state.contentColor(), QColor(Qt::white));
         QVERIFY(host->waitForLog(u"debug"_s, u"icon refreshed (internal in "_s));
+    }
+
+    // What a button shows is announced by group, and only when a value of the
+    // group changed: an update that changes only the value re-reads neither
+    // the icon nor the colours.
+    void updatesAnnounceOnlyWhatChanged_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("announced");
+        QTest::newRow("nothing changed") << QString() << QString() << QString();
+        QTest::newRow("value") << u"device::value"_s << u"On"_s << u"texts"_s;
+        QTest::newRow("name") << u"topologyItem::name"_s << u"Desk lamp"_s << u"texts"_s;
+        QTest::newRow("colour") << u"topologyItem::color"_s << u"#202020"_s << u"colours"_s;
+        QTest::newRow("icon") << u"topologyItem::icon"_s << u"internal/playlist_edit"_s << u"icon"_s;
+        QTest::newRow("switch") << u"device::rawValue"_s << u"true"_s << u"control"_s;
+        QTest::newRow("read-only") << u"device::readOnly"_s << u"true"_s << u"control"_s;
+    }
+
+    void updatesAnnounceOnlyWhatChanged()
+    {
+        QFETCH(QString, method);
+        QFETCH(QString, answer);
+        QFETCH(QString, announced);
+        lamp(u"lamp"_s);
+        DeviceButtonState state;
+        state.setItemId(u"lamp"_s);
+        state.componentComplete();
+        QTRY_VERIFY(state.initialised());
+        QTRY_COMPARE(iconLoads(), 2); // the refresh right after registration is done
+
+        const std::map<QString, std::unique_ptr<QSignalSpy>> spies = [&] {
+            std::map<QString, std::unique_ptr<QSignalSpy>> out;
+            out[u"texts"_s] = std::make_unique<QSignalSpy>(&state, &DeviceButtonState::textsChanged);
+            out[u"icon"_s] = std::make_unique<QSignalSpy>(&state, &DeviceButtonState::iconChanged);
+            out[u"colours"_s] = std::make_unique<QSignalSpy>(&state, &DeviceButtonState::coloursChanged);
+            out[u"control"_s] = std::make_unique<QSignalSpy>(&state, &DeviceButtonState::controlChanged);
+            return out;
+        }();
+        if (!method.isEmpty()) host->set(method, u"lamp"_s, answer);
+        waitTask(Listeners::notifyStateUpdated(u"lamp__:__CHANGE"_s));
+        QTRY_COMPARE(iconLoads(), 3);
+        for (const auto &[group, spy] : spies)
+            QVERIFY2(spy->count() == (group == announced ? 1 : 0), qPrintable(group + u": "_s + QString::number(spy->count())));
+    }
+
+    // Height, icon position and the name flag change the line limits: the
+    // texts are announced only when the limits really change.
+    void layoutInputsAnnounceTheTextsTheyChange()
+    {
+        DeviceButtonState state;
+        QSignalSpy inputs(&state, &DeviceButtonState::inputsChanged);
+        QSignalSpy texts(&state, &DeviceButtonState::textsChanged);
+        QCOMPARE(state.nameLines(), 4);
+        state.setIconPositionName(u"LEFT"_s); // the same limits as TOP
+        QCOMPARE(inputs.count(), 1);
+        QCOMPARE(texts.count(), 0);
+        state.setIconPositionName(u"FILL"_s);
+        QCOMPARE(texts.count(), 1);
+        QCOMPARE(state.nameLines(), 0);
+        state.setIconPositionName(u"FILL"_s); // unchanged: nothing at all
+        QCOMPARE(inputs.count(), 2);
+        state.setShowName(false); // FILL shows no text either way
+        QCOMPARE(texts.count(), 1);
+        state.setIconPositionName(u"TOP"_s); // neither name nor value
+        QCOMPARE(texts.count(), 1);
+        state.setShowName(true);
+        QCOMPARE(texts.count(), 2);
+        QCOMPARE(state.nameLines(), 4);
+        state.setButtonHeightName(u"SMALL"_s);
+        QCOMPARE(texts.count(), 3);
+        QCOMPARE(state.nameLines(), 2);
+        QCOMPARE(inputs.count(), 6);
     }
 
     void listSwitchAndArrow_data()

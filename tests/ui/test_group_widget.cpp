@@ -1,6 +1,8 @@
 // The group tile against a scripted house: children sorted into entries
 // (runs of buttons, nested flat groups, tiles), shortcut chains, headers,
-// horizontal weights, padding, and a re-initialisation that changes nothing.
+// horizontal weights, padding, a re-initialisation that changes nothing or
+// adds one view (the other views keep their rows), and the rows of the view
+// list as views come, go and move.
 #include "test_widgets_fixture.h"
 
 #include "model/gc.h"
@@ -8,6 +10,7 @@
 #include "utils/mc.h"
 #include "wait_task.h"
 #include "widgets/group_widget.h"
+#include "widgets/view_list_model.h"
 
 #include <QtTest>
 
@@ -45,6 +48,14 @@ void addItem(ItemHost &host, const QString &id)
     case 'W': host.widget(id, u"ClockWidget"_s); break;
     default: break; // unknown to every question
     }
+}
+
+// The view map of a letter, as the tile factory describes a tile.
+QVariantList viewsOf(const QString &letters)
+{
+    QVariantList out;
+    for (const QChar c : letters) out << QVariantMap{{u"view"_s, u"ClockWidget"_s}, {u"itemId"_s, QString(c)}};
+    return out;
 }
 
 // Exposes the initialisation, as a view re-initialising would run it.
@@ -259,6 +270,87 @@ private slots:
         QCOMPARE(views.count(), 0);
         QTest::qWait(50);
         for (const QString &line : host->logs(u"debug"_s)) QVERIFY2(!line.contains(u"contents changed"_s), qPrintable(line));
+    }
+
+    // A re-initialisation that finds one more child adds its view's row; the
+    // rows (and so the tiles) of the others stay.
+    void aNewChildAddsOneRow()
+    {
+        host->children(u"g"_s, {u"DA"_s, u"FG"_s});
+        addItem(*host, u"DA"_s);
+        addItem(*host, u"FG"_s);
+        addItem(*host, u"WC"_s);
+        TestGroup state;
+        state.setItemId(u"g"_s);
+        state.componentComplete();
+        QTRY_VERIFY(state.initialised());
+        QCOMPARE(state.viewModel()->count(), 2);
+        const QPersistentModelIndex run = state.viewModel()->index(0);
+        const QPersistentModelIndex group = state.viewModel()->index(1);
+        QSignalSpy inserted(state.viewModel(), &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(state.viewModel(), &QAbstractItemModel::rowsRemoved);
+        QSignalSpy views(&state, &GroupWidgetState::viewsChanged);
+        host->children(u"g"_s, {u"DA"_s, u"WC"_s, u"FG"_s});
+        MC::clearCache(u"house::directChildren"_s, u"g"_s);
+        wait(state.runInit());
+        QCOMPARE(state.viewModel()->count(), 3);
+        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(inserted[0][1].toInt(), 1);
+        QCOMPARE(removed.count(), 0);
+        QCOMPARE(views.count(), 1);
+        QCOMPARE(run.row(), 0);
+        QCOMPARE(group.row(), 2);
+        QCOMPARE(state.views()[1].toMap().value(u"view"_s).toString(), u"ClockWidget"_s);
+    }
+
+    // The rows follow the new list with the fewest rows made: views that
+    // stay keep their rows, however they move, also when a view repeats.
+    void viewRowsFollowTheList_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<int>("insertedRows");
+        QTest::addColumn<int>("removedRows");
+        QTest::newRow("unchanged") << u"ab"_s << u"ab"_s << 0 << 0;
+        QTest::newRow("one added in the middle") << u"ac"_s << u"abc"_s << 1 << 0;
+        QTest::newRow("one gone") << u"abc"_s << u"ac"_s << 0 << 1;
+        QTest::newRow("reordered") << u"abc"_s << u"cab"_s << 0 << 0;
+        QTest::newRow("a repeat gone") << u"aab"_s << u"ab"_s << 0 << 1;
+        QTest::newRow("a repeat added") << u"ab"_s << u"aba"_s << 1 << 0;
+        QTest::newRow("replaced") << u"a"_s << u"b"_s << 1 << 1;
+        QTest::newRow("emptied") << u"ab"_s << QString() << 0 << 2;
+    }
+
+    void viewRowsFollowTheList()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(int, insertedRows);
+        QFETCH(int, removedRows);
+        ViewListModel model;
+        model.setViews(viewsOf(before));
+        QList<QPersistentModelIndex> rows;
+        for (int row = 0; row < model.count(); ++row) rows << QPersistentModelIndex(model.index(row));
+        int inserted = 0, removed = 0;
+        connect(&model, &QAbstractItemModel::rowsInserted, this, [&](const QModelIndex &, int first, int last) { inserted += last - first + 1; });
+        connect(&model, &QAbstractItemModel::rowsRemoved, this, [&](const QModelIndex &, int first, int last) { removed += last - first + 1; });
+        QSignalSpy count(&model, &ViewListModel::countChanged);
+
+        QCOMPARE(model.setViews(viewsOf(after)), before != after);
+        QCOMPARE(model.views(), viewsOf(after));
+        QCOMPARE(inserted, insertedRows);
+        QCOMPARE(removed, removedRows);
+        QCOMPARE(count.count(), before.size() == after.size() ? 0 : 1);
+        // Each row that stayed still holds the view it held.
+        int kept = 0;
+        for (int i = 0; i < rows.size(); ++i) {
+            if (!rows[i].isValid()) continue;
+            ++kept;
+            QCOMPARE(rows[i].data(ViewListModel::TileRole), viewsOf(before)[i]);
+        }
+        QCOMPARE(kept, int(before.size()) - removedRows);
+        for (int row = 0; row < model.count(); ++row)
+            QCOMPARE(model.data(model.index(row), ViewListModel::TileRole), viewsOf(after)[row]);
     }
 
     // Updates of the group only settle its visibility: no rebuild while it stays shown.

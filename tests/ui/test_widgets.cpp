@@ -1,15 +1,19 @@
 // The tile factory (which views an item gets, warnings, debug placeholders,
-// PDF on desktop, action buttons and screen titles), the tile life cycle
+// PDF on desktop, action buttons and screen titles), the item life cycle
 // against a scripted host (listener registered once without a call right
-// away, refresh, dynamic visibility, removal when the tile goes, tiles
-// without id, host errors) and the sizes of SizedWidget.
+// away, refresh, dynamic visibility, removal of every listener when the view
+// goes, tiles without id, host errors, no new item once started) and the
+// sizes of SizedWidget.
 #include "test_widgets_fixture.h"
 
+#include "buttons/device_button.h"
+#include "buttons/device_button_layout.h"
 #include "model/gc.h"
 #include "model/listeners.h"
 #include "utils/mc.h"
 #include "wait_task.h"
 #include "widgets/abstract_widget.h"
+#include "widgets/placeholder_widget.h"
 #include "widgets/sized_widget.h"
 #include "widgets/widgets.h"
 
@@ -40,6 +44,21 @@ protected:
     {
         ++refreshes;
         co_await AbstractWidgetState::refresh();
+    }
+};
+
+// A tile that also follows its item's META updates with a listener of its own.
+class MetaWatchingState : public AbstractWidgetState {
+public:
+    int metaUpdates = 0;
+
+protected:
+    QCoro::Task<void> init() override
+    {
+        QPointer<MetaWatchingState> self(this);
+        co_await watch(itemId(), false, StateUpdateMode::META, Listener(this, [this] { ++metaUpdates; }));
+        if (!self) co_return;
+        co_await AbstractWidgetState::init();
     }
 };
 } // namespace
@@ -198,6 +217,64 @@ private slots:
         delete state;
         QTRY_COMPARE(host->count(u"listeners::removeStateUpdateListener"_s, u"w"_s), 1);
         QVERIFY(Listeners::registrations(u"w"_s).empty());
+    }
+
+    // Listeners of other modes and callbacks go through the same book: the
+    // view removes each one when it goes, and the host hears it once.
+    void removesEveryListenerItRegistered()
+    {
+        auto *state = new MetaWatchingState;
+        state->setItemId(u"w"_s);
+        state->componentComplete();
+        QTRY_VERIFY(state->initialised());
+        QCOMPARE(Listeners::registrations(u"w"_s).size(), size_t(2));
+        QCOMPARE(host->count(u"listeners::addStateUpdateListener"_s, u"w"_s), 2);
+        waitTask(Listeners::notifyStateUpdated(u"w__:__META"_s));
+        QTRY_COMPARE(state->metaUpdates, 1);
+        delete state;
+        QTRY_VERIFY(Listeners::registrations(u"w"_s).empty());
+        QTRY_COMPARE(host->count(u"listeners::removeStateUpdateListener"_s, u"w"_s), 1);
+    }
+
+    // Every item-bound view shows what it started with; a later change is
+    // refused and logged, and one before the start is taken.
+    void aStartedViewKeepsItsItem_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("tile") << u"tile"_s << u"PlaceholderWidgetState w cannot change its item to v"_s;
+        QTest::newRow("button") << u"button"_s << u"DeviceButton w cannot change its item to v"_s;
+        QTest::newRow("layout") << u"layout"_s << u"DeviceButtonLayout cannot change its devices once started"_s;
+    }
+
+    void aStartedViewKeepsItsItem()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, warning);
+        host->device(u"w"_s);
+        std::unique_ptr<ItemViewState> state;
+        std::function<void(const QString &)> give;
+        std::function<QString()> shown;
+        if (kind == u"layout"_s) {
+            auto *layout = new DeviceButtonLayoutState;
+            give = [layout](const QString &id) { layout->setDevices({id}); };
+            shown = [layout] { return layout->devices().join(u','); };
+            state.reset(layout);
+        } else {
+            state.reset(kind == u"tile"_s ? static_cast<ItemViewState *>(new PlaceholderWidgetState)
+                                          : new DeviceButtonState);
+            give = [s = state.get()](const QString &id) { s->setItemId(id); };
+            shown = [s = state.get()] { return s->itemId(); };
+        }
+        give(u"v"_s);
+        give(u"w"_s);
+        QCOMPARE(shown(), u"w"_s);
+        state->componentComplete();
+        QVERIFY(state->started());
+        give(u"v"_s);
+        QCOMPARE(shown(), u"w"_s);
+        QVERIFY(host->waitForLog(u"warn"_s, warning));
+        QTRY_VERIFY(state->initialised());
     }
 
     void tileWithoutIdStillRefreshesOnce()

@@ -5,9 +5,7 @@
 #include "model/customer.h"
 #include "model/gc.h"
 #include "model/host_answer.h"
-#include "model/listeners.h"
 #include "ui/error_report.h"
-#include "utils/errors.h"
 #include "utils/log.h"
 #include "utils/mc.h"
 #include "utils/translation.h"
@@ -25,37 +23,36 @@ const QString kColor = QStringLiteral("topologyItem::color");
 const QString kInternal = QStringLiteral("internal/");
 } // namespace
 
-DeviceButtonState::DeviceButtonState(QObject *parent) : QObject(parent) {}
+DeviceButtonState::DeviceButtonState(QObject *parent) : ItemViewState(parent) {}
 
-DeviceButtonState::~DeviceButtonState()
+void DeviceButtonState::changeLayoutInput(const std::function<void()> &apply)
 {
-    if (m_registered) runDetached(Listeners::removeStateUpdateListener(m_id, m_listener));
-}
-
-void DeviceButtonState::setItemId(const QString &id)
-{
-    if (id == m_id) return;
-    if (m_started) {
-        Log::warn(QStringLiteral("DeviceButton ") + m_id + QStringLiteral(" cannot change its item to ") + id);
-        return;
-    }
-    m_id = id;
+    const ButtonLines linesBefore = lines();
+    const int paddingBefore = iconPadding();
+    apply();
     emit inputsChanged();
-    if (m_complete) componentComplete();
+    if (lines() != linesBefore) emit textsChanged();
+    if (iconPadding() != paddingBefore) emit iconChanged();
 }
 
 void DeviceButtonState::setButtonHeightName(const QString &name)
 {
-    m_buttonHeight = fromName<ButtonHeight>(name).value_or(ButtonHeight::NORMAL);
-    emit inputsChanged();
-    emit changed();
+    const ButtonHeight height = fromName<ButtonHeight>(name).value_or(ButtonHeight::NORMAL);
+    if (height == m_buttonHeight) return;
+    changeLayoutInput([&] { m_buttonHeight = height; });
 }
 
 void DeviceButtonState::setIconPositionName(const QString &name)
 {
-    m_iconPosition = fromName<IconPosition>(name).value_or(IconPosition::TOP);
-    emit inputsChanged();
-    emit changed();
+    const IconPosition position = fromName<IconPosition>(name).value_or(IconPosition::TOP);
+    if (position == m_iconPosition) return;
+    changeLayoutInput([&] { m_iconPosition = position; });
+}
+
+void DeviceButtonState::setShowName(bool show)
+{
+    if (show == m_showName) return;
+    changeLayoutInput([&] { m_showName = show; });
 }
 
 ButtonLines DeviceButtonState::lineLimits(ButtonHeight height, IconPosition position, bool showName, bool hasValue)
@@ -79,7 +76,7 @@ ButtonLines DeviceButtonState::lineLimits(ButtonHeight height, IconPosition posi
 
 ButtonLines DeviceButtonState::lines() const
 {
-    return lineLimits(m_buttonHeight, m_iconPosition, m_showName, !m_value.isEmpty());
+    return lineLimits(m_buttonHeight, m_iconPosition, m_showName, !m_texts.value.isEmpty());
 }
 
 int DeviceButtonState::listFlex(const QString &own, const QString &other)
@@ -125,37 +122,48 @@ QVariant DeviceButtonState::iconTint() const
     return tint ? QVariant(*tint) : QVariant();
 }
 
-void DeviceButtonState::componentComplete()
+QVariant DeviceButtonState::switchValue() const
 {
-    m_complete = true;
-    if (m_started || m_id.isEmpty()) return;
-    m_started = true;
-    Log::debug(QStringLiteral("DeviceButton ") + m_id + QStringLiteral(" initState"));
-    m_listener = Listener(this, [this]() { return guarded(refresh(), QStringLiteral("refresh")); });
-    runDetached(guarded(init(), QStringLiteral("init")));
+    return m_control.switchValue ? QVariant(*m_control.switchValue) : QVariant();
 }
 
-QCoro::Task<void> DeviceButtonState::guarded(QCoro::Task<void> step, QString what)
+bool DeviceButtonState::showSwitch() const
 {
-    const QString name = QStringLiteral("DeviceButton ") + m_id;
-    try {
-        co_await std::move(step);
-    } catch (...) {
-        Log::warn(name + QStringLiteral(" ") + what + QStringLiteral(" failed: ") +
-                  errorText(std::current_exception()));
-    }
+    return m_control.binary && !m_control.readOnly && m_control.switchValue.has_value();
 }
 
-QCoro::Task<QString> DeviceButtonState::hostName()
+void DeviceButtonState::show(const Texts &texts)
 {
-    const QString raw = co_await MC::callCached(kName, m_id);
-    co_return co_await Translation::of(raw);
+    if (texts == m_texts) return;
+    m_texts = texts;
+    emit textsChanged();
+}
+
+void DeviceButtonState::show(const Icon &icon)
+{
+    if (icon == m_icon) return;
+    m_icon = icon;
+    emit iconChanged();
+}
+
+void DeviceButtonState::show(const Control &control)
+{
+    if (control == m_control) return;
+    m_control = control;
+    emit controlChanged();
+}
+
+void DeviceButtonState::showColor(const std::optional<QColor> &color)
+{
+    if (color == m_color) return;
+    m_color = color;
+    emit coloursChanged();
 }
 
 QCoro::Task<void> DeviceButtonState::init()
 {
     QPointer<DeviceButtonState> self(this);
-    const QString id = m_id;
+    const QString id = itemId();
     const bool list = m_isList;
 
     QString name = m_fixedName;
@@ -184,22 +192,17 @@ QCoro::Task<void> DeviceButtonState::init()
     }
     if (!self) co_return;
     m_onClick = Buttons::getOnClick(m_context, id, false);
-    m_name = name;
-    m_group = group;
-    m_readOnly = readOnly;
-    m_binary = binary;
-    m_value = value;
-    m_iconName = iconName;
-    m_color = color;
-    rebuild();
+    show(Texts{name, value});
+    show(Control{group, readOnly, binary, m_control.switchValue});
+    // The icon's room is kept while its picture loads.
+    show(Icon{iconName, m_icon.source, m_icon.svg});
+    showColor(color);
 
     co_await loadIcon();
     if (!self) co_return;
-    rebuild();
-    m_registered = true;
-    co_await Listeners::addStateUpdateListener(id, m_listener);
+    // Called once right away: the switch reads its first state.
+    co_await watch(id, true);
     if (!self) co_return;
-    m_initialised = true;
     if (group) {
         UiThread::runLater(
             [self, id] {
@@ -213,7 +216,7 @@ QCoro::Task<void> DeviceButtonState::init()
 QCoro::Task<void> DeviceButtonState::refresh()
 {
     QPointer<DeviceButtonState> self(this);
-    const QString id = m_id;
+    const QString id = itemId();
     MC::clearCache(kValue, id);
     const QString rawValue = co_await MC::callCached(kValue, id);
     const QString value = co_await Translation::of(rawValue);
@@ -226,30 +229,28 @@ QCoro::Task<void> DeviceButtonState::refresh()
     }
     const bool readOnly = HostAnswer::isTrue(co_await MC::call(QStringLiteral("device::readOnly"), id));
     if (!self) co_return;
-    std::optional<bool> switchValue = m_switch;
-    if (m_binary) {
+    std::optional<bool> switchValue = m_control.switchValue;
+    if (m_control.binary) {
         const QString raw = co_await MC::call(QStringLiteral("device::rawValue"), id);
         if (raw == QLatin1String("true")) switchValue = true;
         else if (raw == QLatin1String("false")) switchValue = false;
         else switchValue.reset();
         if (!self) co_return;
     }
-    m_value = value;
-    m_name = name;
-    m_readOnly = readOnly;
-    m_switch = switchValue;
-    if (m_isList) {
-        rebuild();
-        co_return;
-    }
+    // Group and binary are the item's kind: init learns them once.
+    Control control = m_control;
+    control.readOnly = readOnly;
+    control.switchValue = switchValue;
+    show(Texts{name, value});
+    show(control);
+    if (m_isList) co_return;
     MC::clearCache(kColor, id);
     QString colorText = m_fixedColor;
     if (colorText.isEmpty()) colorText = co_await MC::callCached(kColor, id);
     if (!self) co_return;
-    m_color = ConfigTheme::hexToColor(colorText);
+    showColor(ConfigTheme::hexToColor(colorText));
     MC::clearCache(kIcon, id);
     co_await loadIcon();
-    if (self) rebuild();
 }
 
 QCoro::Task<void> DeviceButtonState::loadIcon()
@@ -259,7 +260,7 @@ QCoro::Task<void> DeviceButtonState::loadIcon()
     QElapsedTimer clock;
     clock.start();
     QString iconName = m_fixedIcon;
-    if (iconName.isEmpty()) iconName = co_await MC::callCached(kIcon, m_id);
+    if (iconName.isEmpty()) iconName = co_await MC::callCached(kIcon, itemId());
     if (!self) co_return;
     const bool internal = iconName.startsWith(kInternal);
     QUrl source;
@@ -270,10 +271,8 @@ QCoro::Task<void> DeviceButtonState::loadIcon()
         svg = co_await MC::callCached(QStringLiteral("resources::get"), iconName);
         if (!self) co_return;
     }
-    m_iconName = iconName;
-    m_iconSource = source;
-    m_iconSvg = svg;
-    Log::debug(QStringLiteral("Button ") + m_name + QStringLiteral(" icon refreshed (") +
+    show(Icon{iconName, source, svg});
+    Log::debug(QStringLiteral("Button ") + m_texts.name + QStringLiteral(" icon refreshed (") +
                (internal ? QStringLiteral("internal") : QStringLiteral("MC")) + QStringLiteral(" in ") +
                QString::number(clock.elapsed()) + QStringLiteral("ms)"));
 }
@@ -293,6 +292,6 @@ void DeviceButtonState::setSwitch(bool on)
     runDetached(guarded(
         [](QString id, bool on) -> QCoro::Task<void> {
             co_await MC::call(on ? QStringLiteral("binaryDevice::setOn") : QStringLiteral("binaryDevice::setOff"), id);
-        }(m_id, on),
+        }(itemId(), on),
         QStringLiteral("switch")));
 }

@@ -1,13 +1,12 @@
 #pragma once
 
-#include "model/listener.h"
 #include "model/type.h"
+#include "widgets/item_view_state.h"
 
 #include <QColor>
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QQmlEngine>
-#include <QQmlParserStatus>
 #include <QPointer>
 #include <QQuickItem>
 #include <QUrl>
@@ -26,16 +25,18 @@ struct ButtonLines {
 // The state of one device button, a tile or a list line: name, value, icon,
 // colours and switch of one topology item, kept up to date by the item's
 // state updates. The view (DeviceButton.qml) lays out what it holds.
-class DeviceButtonState : public QObject, public QQmlParserStatus {
+//
+// What it shows is announced in groups, each by its own signal and only when
+// a value of the group really changed: an update that changes only the value
+// re-reads the texts, not the icon or the colours.
+class DeviceButtonState : public ItemViewState {
     Q_OBJECT
-    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
-    // Set by the view before the state starts.
-    Q_PROPERTY(QString itemId READ itemId WRITE setItemId NOTIFY inputsChanged)
+    // Set by the view before the state starts (the item id, by the base).
     Q_PROPERTY(bool isList MEMBER m_isList NOTIFY inputsChanged)
     Q_PROPERTY(QString buttonHeight READ buttonHeightName WRITE setButtonHeightName NOTIFY inputsChanged)
     Q_PROPERTY(QString iconPosition READ iconPositionName WRITE setIconPositionName NOTIFY inputsChanged)
-    Q_PROPERTY(bool showName MEMBER m_showName NOTIFY inputsChanged)
+    Q_PROPERTY(bool showName READ showName WRITE setShowName NOTIFY inputsChanged)
     // Fixed texts that win over the host's (empty: ask the host).
     Q_PROPERTY(QString fixedName MEMBER m_fixedName NOTIFY inputsChanged)
     Q_PROPERTY(QString fixedIcon MEMBER m_fixedIcon NOTIFY inputsChanged)
@@ -45,58 +46,59 @@ class DeviceButtonState : public QObject, public QQmlParserStatus {
     // The view the tap handler works from (its navigator and window).
     Q_PROPERTY(QQuickItem *context MEMBER m_context NOTIFY inputsChanged)
 
-    // What the view shows; all notify through `changed`.
-    Q_PROPERTY(QString name READ name NOTIFY changed)
-    Q_PROPERTY(QString value READ value NOTIFY changed)
-    Q_PROPERTY(QString iconName READ iconName NOTIFY changed)
-    Q_PROPERTY(QUrl iconSource READ iconSource NOTIFY changed)
-    Q_PROPERTY(QString iconSvg READ iconSvg NOTIFY changed)
-    Q_PROPERTY(QVariant iconTint READ iconTint NOTIFY changed)
-    Q_PROPERTY(bool isGroup READ isGroup NOTIFY changed)
-    Q_PROPERTY(bool readOnly READ readOnly NOTIFY changed)
-    Q_PROPERTY(bool binary READ binary NOTIFY changed)
-    Q_PROPERTY(QVariant switchValue READ switchValue NOTIFY changed)
-    Q_PROPERTY(bool showSwitch READ showSwitch NOTIFY changed)
-    Q_PROPERTY(bool arrowTransparent READ arrowTransparent NOTIFY changed)
-    Q_PROPERTY(QColor background READ background NOTIFY changed)
-    Q_PROPERTY(QColor contentColor READ contentColor NOTIFY changed)
-    Q_PROPERTY(int nameLines READ nameLines NOTIFY changed)
-    Q_PROPERTY(int valueLines READ valueLines NOTIFY changed)
-    Q_PROPERTY(int nameFlex READ nameFlex NOTIFY changed)
-    Q_PROPERTY(int valueFlex READ valueFlex NOTIFY changed)
-    Q_PROPERTY(bool desktop READ desktop CONSTANT)
+    // The texts and how much room they take.
+    Q_PROPERTY(QString name READ name NOTIFY textsChanged)
+    Q_PROPERTY(QString value READ value NOTIFY textsChanged)
+    Q_PROPERTY(int nameLines READ nameLines NOTIFY textsChanged)
+    Q_PROPERTY(int valueLines READ valueLines NOTIFY textsChanged)
+    Q_PROPERTY(int nameFlex READ nameFlex NOTIFY textsChanged)
+    Q_PROPERTY(int valueFlex READ valueFlex NOTIFY textsChanged)
+    // The icon.
+    Q_PROPERTY(QString iconName READ iconName NOTIFY iconChanged)
+    Q_PROPERTY(QUrl iconSource READ iconSource NOTIFY iconChanged)
+    Q_PROPERTY(QString iconSvg READ iconSvg NOTIFY iconChanged)
     // Padding around a HALF button's FILL icon (one customer's desktop look).
-    Q_PROPERTY(int iconPadding READ iconPadding NOTIFY changed)
+    Q_PROPERTY(int iconPadding READ iconPadding NOTIFY iconChanged)
+    // The colours, all following the item's background.
+    Q_PROPERTY(QColor background READ background NOTIFY coloursChanged)
+    Q_PROPERTY(QColor contentColor READ contentColor NOTIFY coloursChanged)
+    Q_PROPERTY(QVariant iconTint READ iconTint NOTIFY coloursChanged)
+    // The kind of item and what a list line's switch and arrow show.
+    Q_PROPERTY(bool isGroup READ isGroup NOTIFY controlChanged)
+    Q_PROPERTY(bool readOnly READ readOnly NOTIFY controlChanged)
+    Q_PROPERTY(bool binary READ binary NOTIFY controlChanged)
+    Q_PROPERTY(QVariant switchValue READ switchValue NOTIFY controlChanged)
+    Q_PROPERTY(bool showSwitch READ showSwitch NOTIFY controlChanged)
+    Q_PROPERTY(bool arrowTransparent READ arrowTransparent NOTIFY controlChanged)
+    Q_PROPERTY(bool desktop READ desktop CONSTANT)
 public:
     explicit DeviceButtonState(QObject *parent = nullptr);
-    ~DeviceButtonState() override;
 
-    [[nodiscard]] QString itemId() const { return m_id; }
-    void setItemId(const QString &id);
     [[nodiscard]] QString buttonHeightName() const { return nameOf(m_buttonHeight); }
     void setButtonHeightName(const QString &name);
     [[nodiscard]] QString iconPositionName() const { return nameOf(m_iconPosition); }
     void setIconPositionName(const QString &name);
+    [[nodiscard]] bool showName() const { return m_showName; }
+    void setShowName(bool show);
 
-    [[nodiscard]] QString name() const { return m_name; }
-    [[nodiscard]] QString value() const { return m_value; }
-    [[nodiscard]] QString iconName() const { return m_iconName; }
-    [[nodiscard]] QUrl iconSource() const { return m_iconSource; }
-    [[nodiscard]] QString iconSvg() const { return m_iconSvg; }
+    [[nodiscard]] QString name() const { return m_texts.name; }
+    [[nodiscard]] QString value() const { return m_texts.value; }
+    [[nodiscard]] QString iconName() const { return m_icon.name; }
+    [[nodiscard]] QUrl iconSource() const { return m_icon.source; }
+    [[nodiscard]] QString iconSvg() const { return m_icon.svg; }
     [[nodiscard]] QVariant iconTint() const;
-    [[nodiscard]] bool isGroup() const { return m_group; }
-    [[nodiscard]] bool readOnly() const { return m_readOnly; }
-    [[nodiscard]] bool binary() const { return m_binary; }
-    [[nodiscard]] QVariant switchValue() const { return m_switch ? QVariant(*m_switch) : QVariant(); }
-    [[nodiscard]] bool showSwitch() const { return m_binary && !m_readOnly && m_switch.has_value(); }
-    [[nodiscard]] bool arrowTransparent() const { return m_readOnly && !m_group; }
+    [[nodiscard]] bool isGroup() const { return m_control.group; }
+    [[nodiscard]] bool readOnly() const { return m_control.readOnly; }
+    [[nodiscard]] bool binary() const { return m_control.binary; }
+    [[nodiscard]] QVariant switchValue() const;
+    [[nodiscard]] bool showSwitch() const;
+    [[nodiscard]] bool arrowTransparent() const { return m_control.readOnly && !m_control.group; }
     [[nodiscard]] QColor background() const;
     [[nodiscard]] QColor contentColor() const;
     [[nodiscard]] int nameLines() const { return lines().name; }
     [[nodiscard]] int valueLines() const { return lines().value; }
-    [[nodiscard]] int nameFlex() const { return listFlex(m_name, m_value); }
-    [[nodiscard]] int valueFlex() const { return listFlex(m_value, m_name); }
-    [[nodiscard]] bool initialised() const { return m_initialised; }
+    [[nodiscard]] int nameFlex() const { return listFlex(m_texts.name, m_texts.value); }
+    [[nodiscard]] int valueFlex() const { return listFlex(m_texts.value, m_texts.name); }
     [[nodiscard]] static bool desktop();
     [[nodiscard]] int iconPadding() const;
 
@@ -115,25 +117,52 @@ public:
     // The list switch turned on or off.
     Q_INVOKABLE void setSwitch(bool on);
 
-    void classBegin() override {}
-    void componentComplete() override;
-
 Q_SIGNALS:
     void inputsChanged();
-    void changed();
+    void textsChanged();
+    void iconChanged();
+    void coloursChanged();
+    void controlChanged();
     // The view's own tap handler runs.
     void clicked();
 
-private:
-    [[nodiscard]] QCoro::Task<void> init();
-    [[nodiscard]] QCoro::Task<void> refresh();
-    [[nodiscard]] QCoro::Task<void> loadIcon();
-    [[nodiscard]] QCoro::Task<void> guarded(QCoro::Task<void> step, QString what);
-    [[nodiscard]] QCoro::Task<QString> hostName();
-    [[nodiscard]] ButtonLines lines() const;
-    void rebuild() { emit changed(); }
+protected:
+    [[nodiscard]] QCoro::Task<void> init() override;
+    [[nodiscard]] QCoro::Task<void> refresh() override;
+    [[nodiscard]] bool requiresId() const override { return true; }
+    [[nodiscard]] QString logName() const override { return QStringLiteral("DeviceButton ") + itemId(); }
+    [[nodiscard]] QString startText() const override { return logName() + QStringLiteral(" initState"); }
 
-    QString m_id;
+private:
+    struct Texts {
+        QString name;
+        QString value;
+        friend bool operator==(const Texts &, const Texts &) = default;
+    };
+    struct Icon {
+        QString name;
+        QUrl source;
+        QString svg;
+        friend bool operator==(const Icon &, const Icon &) = default;
+    };
+    struct Control {
+        bool group = false;
+        bool readOnly = true; // no switch before the first answer
+        bool binary = false;
+        std::optional<bool> switchValue;
+        friend bool operator==(const Control &, const Control &) = default;
+    };
+
+    [[nodiscard]] QCoro::Task<void> loadIcon();
+    [[nodiscard]] ButtonLines lines() const;
+    // Each takes a group's new values and announces it if any changed.
+    void show(const Texts &texts);
+    void show(const Icon &icon);
+    void show(const Control &control);
+    void showColor(const std::optional<QColor> &color);
+    // Applies an input that the line limits and the icon padding follow.
+    void changeLayoutInput(const std::function<void()> &apply);
+
     bool m_isList = false;
     ButtonHeight m_buttonHeight = ButtonHeight::NORMAL;
     IconPosition m_iconPosition = IconPosition::TOP;
@@ -142,22 +171,11 @@ private:
     QString m_fixedIcon;
     QString m_fixedColor;
     bool m_hasOnClick = false;
-
-    QString m_name;
-    QString m_value;
-    QString m_iconName;
-    QUrl m_iconSource;
-    QString m_iconSvg;
-    bool m_group = false;
-    bool m_readOnly = true; // no switch before the first answer
-    bool m_binary = false;
-    std::optional<bool> m_switch;
-    std::optional<QColor> m_color;
-    Listener m_listener;
     QPointer<QQuickItem> m_context;
+
+    Texts m_texts;
+    Icon m_icon;
+    Control m_control;
+    std::optional<QColor> m_color;
     std::function<QCoro::Task<void>()> m_onClick;
-    bool m_complete = false;
-    bool m_started = false;
-    bool m_registered = false;
-    bool m_initialised = false;
 };

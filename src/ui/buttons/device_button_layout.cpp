@@ -2,30 +2,18 @@
 
 #include "model/gc.h"
 #include "model/house.h"
-#include "model/listeners.h"
-#include "ui/error_report.h"
-#include "utils/errors.h"
 #include "utils/log.h"
 
 #include <QPointer>
 
 #include <algorithm>
 
-DeviceButtonLayoutState::DeviceButtonLayoutState(QObject *parent) : QObject(parent) {}
-
-DeviceButtonLayoutState::~DeviceButtonLayoutState()
-{
-    for (const QString &id : std::as_const(m_watched))
-        runDetached(Listeners::removeStateUpdateListener(id, m_listener));
-}
+DeviceButtonLayoutState::DeviceButtonLayoutState(QObject *parent) : ItemViewState(parent) {}
 
 void DeviceButtonLayoutState::setDevices(const QStringList &devices)
 {
     if (devices == m_devices) return;
-    if (m_started) {
-        Log::warn(QStringLiteral("DeviceButtonLayout cannot change its devices once started"));
-        return;
-    }
+    if (refuseOnceStarted(QStringLiteral("its devices once started"))) return;
     m_devices = devices;
     emit devicesChanged();
 }
@@ -55,24 +43,10 @@ double DeviceButtonLayoutState::tileHeightFor(double width, int columns, const Q
     return tileHeight(width, columns, fromName<ButtonHeight>(buttonHeight).value_or(ButtonHeight::NORMAL));
 }
 
-void DeviceButtonLayoutState::componentComplete()
+QString DeviceButtonLayoutState::startText() const
 {
-    if (m_started) return;
-    m_started = true;
-    Log::debug(QStringLiteral("DeviceButtonLayout for ") + QString::number(m_devices.size()) +
-               QStringLiteral(" devices initState"));
-    m_listener = Listener(this, [this]() { return guarded(refresh(), QStringLiteral("refresh")); });
-    runDetached(guarded(init(), QStringLiteral("init")));
-}
-
-QCoro::Task<void> DeviceButtonLayoutState::guarded(QCoro::Task<void> step, QString what)
-{
-    try {
-        co_await std::move(step);
-    } catch (...) {
-        Log::warn(QStringLiteral("DeviceButtonLayout ") + what + QStringLiteral(" failed: ") +
-                  errorText(std::current_exception()));
-    }
+    return QStringLiteral("DeviceButtonLayout for ") + QString::number(m_devices.size()) +
+           QStringLiteral(" devices initState");
 }
 
 QCoro::Task<void> DeviceButtonLayoutState::init()
@@ -86,12 +60,10 @@ QCoro::Task<void> DeviceButtonLayoutState::init()
     m_infos = infos;
     for (const DeviceInfo &info : infos) {
         if (!info.hasDynamicVisibility()) continue;
-        m_watched.append(info.id());
-        co_await Listeners::addStateUpdateListener(info.id(), m_listener, StateUpdateMode::CHANGE, false);
+        co_await watch(info.id(), false);
         if (!self) co_return;
     }
     co_await refresh();
-    if (self) m_initialised = true;
 }
 
 QCoro::Task<void> DeviceButtonLayoutState::refresh()

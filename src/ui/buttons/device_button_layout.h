@@ -1,12 +1,11 @@
 #pragma once
 
 #include "model/info.h"
-#include "model/listener.h"
+#include "widgets/item_view_state.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QQmlEngine>
-#include <QQmlParserStatus>
 #include <QStringList>
 #include <QVariant>
 
@@ -15,9 +14,10 @@
 // The buttons of a set of items, as a grid of tiles or a divided list,
 // without the items the host core reports invisible. Items with dynamic
 // visibility are followed: an update re-asks every item's visibility.
-class DeviceButtonLayoutState : public QObject, public QQmlParserStatus {
+// It shows no one item of its own: it starts as soon as the view has set
+// its devices.
+class DeviceButtonLayoutState : public ItemViewState {
     Q_OBJECT
-    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(QStringList devices READ devices WRITE setDevices NOTIFY devicesChanged)
     // One map per visible item, in order: {itemId, span, showName, iconPosition, readOnly}.
@@ -27,14 +27,12 @@ class DeviceButtonLayoutState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(bool desktop READ desktop CONSTANT)
 public:
     explicit DeviceButtonLayoutState(QObject *parent = nullptr);
-    ~DeviceButtonLayoutState() override;
 
     [[nodiscard]] QStringList devices() const { return m_devices; }
     void setDevices(const QStringList &devices);
     [[nodiscard]] QVariantList buttons() const { return m_buttons; }
     [[nodiscard]] bool empty() const { return m_visible.empty(); }
     [[nodiscard]] const std::vector<DeviceInfo> &visibleInfos() const { return m_visible; }
-    [[nodiscard]] bool initialised() const { return m_initialised; }
     [[nodiscard]] static bool desktop();
 
     // Whole buttons of `buttonSize` across `width`, at least one.
@@ -48,25 +46,20 @@ public:
         return tileHeightFor(width, columns, buttonHeight);
     }
 
-    void classBegin() override {}
-    void componentComplete() override;
-
 Q_SIGNALS:
     void devicesChanged();
     void buttonsChanged();
 
-private:
-    [[nodiscard]] QCoro::Task<void> init();
-    [[nodiscard]] QCoro::Task<void> refresh();
-    [[nodiscard]] QCoro::Task<void> guarded(QCoro::Task<void> step, QString what);
+protected:
+    [[nodiscard]] QCoro::Task<void> init() override;
+    [[nodiscard]] QCoro::Task<void> refresh() override;
+    [[nodiscard]] QString logName() const override { return QStringLiteral("DeviceButtonLayout"); }
+    [[nodiscard]] QString startText() const override;
 
+private:
     QStringList m_devices;
     std::vector<DeviceInfo> m_infos;
     std::vector<DeviceInfo> m_visible;
-    QStringList m_watched; // items registered with the update listener
     QVariantList m_buttons;
-    Listener m_listener;
-    bool m_started = false;
-    bool m_initialised = false;
     bool m_refreshed = false;
 };

@@ -38,9 +38,9 @@ Item {
                 model: groupState.inRow ? [] : groupState.views
 
                 WidgetView {
-                    required property var modelData
+                    required property var tile
 
-                    view: modelData
+                    view: tile
                     width: parent ? parent.width : 0
                 }
             }
@@ -56,9 +56,9 @@ Item {
                 model: groupState.inRow && groupState.headerAboveRow ? groupState.headerViews : []
 
                 WidgetView {
-                    required property var modelData
+                    required property var tile
 
-                    view: modelData
+                    view: tile
                     width: parent ? parent.width : 0
                 }
             }
@@ -70,10 +70,11 @@ Item {
                     model: groupState.inRow ? groupState.views : []
 
                     WidgetView {
-                        required property var modelData
+                        required property var tile
+                        required property real fraction
 
-                        view: modelData
-                        width: modelData.fraction > 0 ? rowColumn.width * modelData.fraction : 0.01
+                        view: tile
+                        width: fraction > 0 ? rowColumn.width * fraction : 0.01
                     }
                 }
             }

@@ -16,7 +16,7 @@ QCoro::Task<QString> cached(const char *method, QString id)
 }
 } // namespace
 
-GroupWidgetState::GroupWidgetState(QObject *parent) : AbstractWidgetState(parent)
+GroupWidgetState::GroupWidgetState(QObject *parent) : AbstractWidgetState(parent), m_views(this), m_headerViews(this)
 {
     // Only a change of entries or of visibility redraws a group: its
     // children keep themselves up to date.
@@ -240,7 +240,8 @@ void GroupWidgetState::takeEntries(QList<TopologyInfoPtr> entries, WidgetInfoPtr
             }
         }
     }
-    m_views = views;
-    m_headerViews = m_header ? Widgets::toVariantList(Widgets::buildWidget(*m_header)) : QVariantList();
-    emit viewsChanged();
+    const bool viewsMoved = m_views.setViews(views);
+    const bool headerMoved =
+        m_headerViews.setViews(m_header ? Widgets::toVariantList(Widgets::buildWidget(*m_header)) : QVariantList());
+    if (viewsMoved || headerMoved) emit viewsChanged();
 }

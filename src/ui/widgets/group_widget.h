@@ -1,6 +1,7 @@
 #pragma once
 
 #include "widgets/abstract_widget.h"
+#include "widgets/view_list_model.h"
 
 #include <QColor>
 #include <QList>
@@ -23,10 +24,12 @@ class GroupWidgetState : public AbstractWidgetState {
     // The share of the available width the group takes, centred.
     Q_PROPERTY(double widthFactor READ widthFactor NOTIFY rebuilt)
     Q_PROPERTY(QVariant backgroundColor READ backgroundColor NOTIFY rebuilt)
-    // One map per view: {view, itemId, ...}; nested groups carry their share
-    // of a row's width as `fraction`, button runs their `devices`.
-    Q_PROPERTY(QVariantList views READ views NOTIFY viewsChanged)
-    Q_PROPERTY(QVariantList headerViews READ headerViews NOTIFY viewsChanged)
+    // One row per view: {view, itemId, ...}; nested groups carry their share
+    // of a row's width as `fraction`, button runs their `devices`. Views
+    // that stay when the entries change keep their rows (and tiles).
+    Q_PROPERTY(ViewListModel *views READ viewModel CONSTANT)
+    // The header over a row of entries.
+    Q_PROPERTY(ViewListModel *headerViews READ headerViewModel CONSTANT)
 public:
     explicit GroupWidgetState(QObject *parent = nullptr);
 
@@ -38,8 +41,10 @@ public:
     [[nodiscard]] double widthFactor() const { return widthFactorFor(m_padding); }
     [[nodiscard]] QVariant backgroundColor() const;
     [[nodiscard]] const QList<TopologyInfoPtr> &entries() const { return m_entries; }
-    [[nodiscard]] QVariantList views() const { return m_views; }
-    [[nodiscard]] QVariantList headerViews() const { return m_headerViews; }
+    [[nodiscard]] ViewListModel *viewModel() { return &m_views; }
+    [[nodiscard]] ViewListModel *headerViewModel() { return &m_headerViews; }
+    [[nodiscard]] QVariantList views() const { return m_views.views(); }
+    [[nodiscard]] QVariantList headerViews() const { return m_headerViews.views(); }
 
     // 1 − 2 × padding ÷ 100 for a padding strictly between 0 and 50, else 1.
     [[nodiscard]] static double widthFactorFor(double padding);
@@ -51,6 +56,7 @@ public:
     [[nodiscard]] static QCoro::Task<QList<TopologyInfoPtr>> sortIntoEntries(QString groupId, QStringList queue);
 
 Q_SIGNALS:
+    // The rows of either model changed.
     void viewsChanged();
 
 protected:
@@ -67,6 +73,6 @@ private:
     std::optional<QColor> m_backgroundColor;
     QList<TopologyInfoPtr> m_entries;
     WidgetInfoPtr m_header; // the header description of a horizontal group
-    QVariantList m_views;
-    QVariantList m_headerViews;
+    ViewListModel m_views;
+    ViewListModel m_headerViews;
 };
