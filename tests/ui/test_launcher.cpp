@@ -622,8 +622,8 @@ private slots:
     {
         f.host->reply(u"config::initialized"_s, u"false"_s);
         f.host->hold(u"config::loadCached"_s);
-        f.host->reply(u"config::loadFromCloud"_s, u"true"_s);
-        f.host->reply(u"config::controllers"_s, u"[]"_s);
+        f.host->reply(u"config::update"_s, u"false"_s);
+        f.host->reply(u"config::controllers"_s, u"[\"c1\"]"_s);
         LauncherScreen::openConfigId(kId);
         QVERIFY(f.host->waitForCall(u"config::loadCached"_s));
         QVERIFY(f.session()->loading());
@@ -634,8 +634,9 @@ private slots:
         QTRY_VERIFY(first.isNull());
         QTRY_VERIFY(f.state() && !f.session()->loading());
         QCOMPARE(f.session()->route(), LauncherScreen::kGetConfigId);
-        QVERIFY(f.host->release(u"config::loadCached"_s, u"false"_s));
-        QVERIFY(f.host->waitForLog(u"error"_s, u"No controllers"_s)); // the loader ran to its end
+        // The cached copy loads: the loader would say "Checking for updates" and go to the licence.
+        QVERIFY(f.host->release(u"config::loadCached"_s, u"true"_s));
+        QVERIFY(f.host->waitForCall(u"pollers::init"_s)); // the loader ran to its end
         QTest::qWait(50);
         QVERIFY(!f.session()->loading());
         QCOMPARE(f.session()->statusText(), u"Please wait"_s);
