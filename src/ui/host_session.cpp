@@ -8,7 +8,7 @@
 #include "model/gc.h"
 #include "model/listeners.h"
 #include "model/pollers.h"
-#include "screens/launcher_screen.h"
+#include "screens/launcher_session.h"
 #include "startup.h"
 #include "ui/error_report.h"
 #include "ui/toast.h"
@@ -50,7 +50,7 @@ void HostSession::forgetHostState()
     ConfigTheme::reset();
     Customer::reset();
     VeltranoDrawerState::reset();
-    LauncherScreenState::reset();
+    LauncherSession::reset();
     Updater::reset();
     Toast::instance()->dismiss();
 }

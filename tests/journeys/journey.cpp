@@ -220,7 +220,7 @@ bool App::start()
     GC::resetForTest();
     GC::setDesktopOverride(!m_phone);
     ConfigTheme::resetForTest();
-    LauncherScreenState::resetForTest();
+    LauncherSession::reset();
     VeltranoDrawerState::resetForTest();
     Listeners::resetForTest();
     Pollers::resetForTest();

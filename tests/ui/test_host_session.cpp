@@ -87,7 +87,7 @@ bool loadDemo(const QString &id)
             LauncherScreenState *state = launcherState();
             if (!state || state == answered || state->property("loading").toBool()) return false;
             if (route() == LauncherScreen::kEula) {
-                LauncherScreenState::s_eulaSeen = true;
+                LauncherSession::instance()->setEulaSeen(true);
                 state->acceptEula();
                 answered = state;
             } else if (route() == LauncherScreen::kNotificationSettings) {

@@ -7,7 +7,9 @@
 #include "model/host_answer.h"
 #include "wait_task.h"
 
+#include <QAbstractItemModelTester>
 #include <QQmlExtensionPlugin>
+#include <QSignalSpy>
 
 Q_IMPORT_QML_PLUGIN(VeltranoPlugin)
 
@@ -56,12 +58,12 @@ private slots:
     {
         f.host->reply(u"config::list"_s, uR"({"C-ZZZZ-0000-0001":"Zoo","C-AAAA-0000-0002":""})"_s);
         LauncherScreen::open(LauncherScreen::kConfigList);
-        QTRY_VERIFY(f.state() && !f.state()->loading() && f.state()->configsLoaded());
-        const QVariantList configs = f.state()->configs();
+        QTRY_VERIFY(f.state() && !f.state()->loading() && f.session()->configsLoaded());
+        const QVariantList configs = f.rows(f.session()->configs());
         QCOMPARE(configs.size(), 2);
-        QCOMPARE(configs[0].toMap()[u"id"_s].toString(), u"C-ZZZZ-0000-0001"_s);
+        QCOMPARE(configs[0].toMap()[u"configId"_s].toString(), u"C-ZZZZ-0000-0001"_s);
         QCOMPARE(configs[0].toMap()[u"label"_s].toString(), u"Zoo"_s);
-        QCOMPARE(configs[1].toMap()[u"id"_s].toString(), u"C-AAAA-0000-0002"_s);
+        QCOMPARE(configs[1].toMap()[u"configId"_s].toString(), u"C-AAAA-0000-0002"_s);
 
         f.host->never(u"config::lastConfigId"_s); // stay on the home page once there
         f.state()->openConfig(u"C-AAAA-0000-0002"_s);
@@ -162,7 +164,7 @@ private slots:
         LauncherScreenState *c1 = f.state();
         QCOMPARE(c1->controllerName(), u"Boiler room"_s);
         QVERIFY(!c1->selectedConnection()); // two types: the user chooses
-        QCOMPARE(c1->connectionChoices().size(), 2);
+        QCOMPARE(f.rows(c1->connectionChoices()).size(), 2);
         QVERIFY(c1->showSkip()); // several controllers
         c1->setHostText(u" 192.168.1.20 "_s);
         c1->setPortText(u"80"_s);
@@ -241,7 +243,7 @@ private slots:
         LauncherScreen::open(LauncherScreen::kControllerSettings + u"c1"_s);
         QTRY_VERIFY(f.state() && !f.state()->loading() && f.state()->localAvailable());
         QCOMPARE(f.state()->selectedConnection(), std::optional<Connection>(Connection::LOCAL)); // the only type
-        QVERIFY(f.state()->connectionChoices().isEmpty());
+        QVERIFY(f.rows(f.state()->connectionChoices()).isEmpty());
         QVERIFY(!f.state()->showSkip()); // one controller, one type
         f.state()->setHostText(u"h"_s);
         f.state()->setPortText(u"80"_s);
@@ -390,17 +392,17 @@ private slots:
         QTest::qWait(20);
         LauncherScreenState *s = f.state();
         QVERIFY(s->loading());
-        QCOMPARE(s->statusText(), u"Checking available items"_s);
-        QCOMPARE(s->progressValue(), progress);
+        QCOMPARE(f.session()->statusText(), u"Checking available items"_s);
+        QCOMPARE(f.session()->progressValue(), progress);
         // The licence page is only passed through without a licence: hold it there to look.
         f.host->hold(u"config::hasEula"_s);
         QVERIFY(f.host->release(u"pollers::disableDevices"_s, u"true"_s));
         QVERIFY(f.host->waitForCall(u"config::hasEula"_s));
         QCOMPARE(f.route(), LauncherScreen::kEula);
         // The timer stops with the check; the bar is indeterminate again.
-        QVERIFY(!s->progress());
+        QVERIFY(!f.session()->progress());
         const int polls = f.host->count(u"pollers::disableDevicesProgress"_s);
-        QTest::qWait(3 * LauncherScreenState::kProgressPollMs);
+        QTest::qWait(3 * LauncherSession::kProgressPollMs);
         QCOMPARE(f.host->count(u"pollers::disableDevicesProgress"_s), polls);
     }
 
@@ -510,8 +512,8 @@ private slots:
         f.host->never(u"alarms::cloudNotifications"_s);
         LauncherScreen::open(LauncherScreen::kEula);
         QTRY_VERIFY(f.state() && !f.state()->loading());
-        QVERIFY(f.state()->configNeedsEulaAccepted());
-        QCOMPARE(f.state()->eulaDescription(), u"Terms of use"_s);
+        QVERIFY(f.session()->configNeedsEulaAccepted());
+        QCOMPARE(f.session()->eulaDescription(), u"Terms of use"_s);
 
         f.state()->acceptEula();
         QTRY_COMPARE(Toast::instance()->text(), u"Please read the document first"_s);
@@ -526,8 +528,8 @@ private slots:
             QCOMPARE(Navigator::root()->currentPage()->property("itemId").toString(), u"eula"_s);
             QCOMPARE(f.host->count(u"resources::openFile"_s), 0);
         }
-        QVERIFY(!f.state()->eulaSeen());
-        QTRY_VERIFY_WITH_TIMEOUT(f.state()->eulaSeen(), 3000);
+        QVERIFY(!f.session()->eulaSeen());
+        QTRY_VERIFY_WITH_TIMEOUT(f.session()->eulaSeen(), 3000);
         if (!desktop) {
             Navigator::root()->pop();
             QTRY_COMPARE(f.route(), LauncherScreen::kEula);
@@ -558,11 +560,11 @@ private slots:
         f.host->reply(u"gc::notificationPermission"_s, u"Denied"_s);
         LauncherScreen::open(LauncherScreen::kNotificationSettings);
         QTRY_VERIFY(f.state() && !f.state()->loading());
-        QVERIFY(f.state()->showNotificationSettings());
-        QVERIFY(f.state()->notificationPermissionDenied());
+        QVERIFY(f.session()->showNotificationSettings());
+        QVERIFY(f.session()->notificationPermissionDenied());
         QCOMPARE(f.host->count(u"pollers::start"_s), 0);
         f.state()->openAppSettings();
-        QTRY_VERIFY(f.state()->notificationSettingsOpened());
+        QTRY_VERIFY(f.session()->notificationSettingsOpened());
         QCOMPARE(f.host->count(u"gc::openPlatformAppSettings"_s), 1);
         f.state()->continueNotifications();
         QTRY_VERIFY(f.host->count(u"gc::setReady"_s) == 1);
@@ -590,16 +592,16 @@ private slots:
         f.host->reply(u"config::list"_s, uR"({"C-9999-0000-0000":"Portal house"})"_s);
         f.state()->login();
         QTRY_COMPARE(f.route(), LauncherScreen::kConfigList);
-        QCOMPARE(LauncherScreenState::s_prvIsLoggedIn, std::optional<bool>(true));
+        QCOMPARE(f.session()->prvIsLoggedIn(), std::optional<bool>(true));
         // Logged in: the list logs in again in the background, with no arguments (the empty text).
         QTRY_COMPARE(f.argsOf(u"prv::login"_s).constLast(), QStringList{QString()});
-        QTRY_VERIFY(!LauncherScreenState::prvBackgroundLogin());
+        QTRY_VERIFY(!f.session()->prvBackgroundLogin());
         for (const auto &line : f.host->logLines()) QVERIFY2(!line.text.contains(u"hunter22"_s), qPrintable(line.text));
 
         f.state()->logOut();
         QTRY_COMPARE(f.route(), LauncherScreen::kLoginOrRegister);
         QCOMPARE(f.host->count(u"prv::logout"_s), 1);
-        QCOMPARE(LauncherScreenState::s_prvIsLoggedIn, std::optional<bool>(false));
+        QCOMPARE(f.session()->prvIsLoggedIn(), std::optional<bool>(false));
     }
 
     void openRefusesOtherRoutesAndWaitsForTheNavigator()
@@ -612,6 +614,56 @@ private slots:
         const int waits = int(f.host->logs(u"warn"_s).size());
         QTest::qWait(250);
         QVERIFY(f.host->logs(u"warn"_s).size() > waits); // tries again every 100 ms
+    }
+
+    // A page replaced while its loader runs: the loader goes on with the host
+    // but moves nothing on the new page (no indicator, no toast, no route).
+    void aLoaderOfAReplacedPageLeavesTheNewPageAlone()
+    {
+        f.host->reply(u"config::initialized"_s, u"false"_s);
+        f.host->hold(u"config::loadCached"_s);
+        f.host->reply(u"config::update"_s, u"false"_s);
+        f.host->reply(u"config::controllers"_s, u"[\"c1\"]"_s);
+        LauncherScreen::openConfigId(kId);
+        QVERIFY(f.host->waitForCall(u"config::loadCached"_s));
+        QVERIFY(f.session()->loading());
+        QCOMPARE(f.session()->statusText(), u"Loading configuration"_s);
+        const QPointer<LauncherScreenState> first = f.state();
+
+        LauncherScreen::open(LauncherScreen::kGetConfigId);
+        QTRY_VERIFY(first.isNull());
+        QTRY_VERIFY(f.state() && !f.session()->loading());
+        QCOMPARE(f.session()->route(), LauncherScreen::kGetConfigId);
+        // The cached copy loads: the loader would say "Checking for updates" and go to the licence.
+        QVERIFY(f.host->release(u"config::loadCached"_s, u"true"_s));
+        QVERIFY(f.host->waitForCall(u"pollers::init"_s)); // the loader ran to its end
+        QTest::qWait(50);
+        QVERIFY(!f.session()->loading());
+        QCOMPARE(f.session()->statusText(), u"Please wait"_s);
+        QVERIFY(!Toast::instance()->shown());
+        QCOMPARE(f.route(), LauncherScreen::kGetConfigId);
+        QCOMPARE(f.host->count(u"config::clearGC"_s), 0);
+    }
+
+    // A list read again keeps the rows of the configurations that stayed, so
+    // their cards are not rebuilt, and reports every change to its views.
+    void configListKeepsTheRowsThatStay()
+    {
+        LauncherConfigModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setEntries({{u"C-A"_s, u"Flat"_s}, {u"C-B"_s, u"House"_s}, {u"C-C"_s, u""_s}});
+        const QPersistentModelIndex house = model.index(1);
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        model.setEntries({{u"C-C"_s, u""_s}, {u"C-B"_s, u"Holiday house"_s}, {u"C-D"_s, u"Office"_s}});
+        QCOMPARE(f.rows(&model),
+                 (QVariantList{QVariantMap{{u"configId"_s, u"C-C"_s}, {u"label"_s, u""_s}},
+                               QVariantMap{{u"configId"_s, u"C-B"_s}, {u"label"_s, u"Holiday house"_s}},
+                               QVariantMap{{u"configId"_s, u"C-D"_s}, {u"label"_s, u"Office"_s}}}));
+        QVERIFY(house.isValid());
+        QCOMPARE(house.row(), 1);
+        QCOMPARE(resets.count(), 0);
+        model.setEntries({});
+        QCOMPARE(model.count(), 0);
     }
 
     void unknownRouteShowsTheHome()

@@ -15,6 +15,7 @@
 #include "utils/translation.h"
 #include "utils/ui_thread.h"
 
+#include <QAbstractItemModel>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -37,7 +38,7 @@ public:
         AppStyle::instance()->refresh();
         LauncherLook::instance()->refresh();
         ConfigTheme::resetForTest();
-        LauncherScreenState::resetForTest();
+        LauncherSession::reset();
         Translation::systemTranslations.clear();
         host = std::make_unique<FakeHost>();
         MC::init(host->uiChannel());
@@ -88,6 +89,20 @@ public:
     {
         QQuickItem *p = page();
         return p ? p->findChild<LauncherScreenState *>(QStringLiteral("launcherState")) : nullptr;
+    }
+    [[nodiscard]] static LauncherSession *session() { return LauncherSession::instance(); }
+    // The rows of a list model as QML sees them: each row's roles by name.
+    [[nodiscard]] static QVariantList rows(const QAbstractItemModel *model)
+    {
+        QVariantList out;
+        const QHash<int, QByteArray> roles = model->roleNames();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            QVariantMap map;
+            for (auto it = roles.begin(); it != roles.end(); ++it)
+                map.insert(QString::fromUtf8(it.value()), model->data(model->index(row, 0), it.key()));
+            out.append(map);
+        }
+        return out;
     }
     [[nodiscard]] static int depth() { return Navigator::root() ? Navigator::root()->depth() : 0; }
 

@@ -165,7 +165,7 @@ private slots:
     {
         f.setUp();
         showPage(u"home"_s);
-        LauncherScreenState *s = f.state();
+        LauncherSession *s = f.session();
         s->setStatusText(u"Checking available items"_s);
         s->setProgress(0.25);
         QQuickItem *status = item(u"launcherStatusText"_s);
@@ -338,14 +338,14 @@ private slots:
     void connectionSwitchSelectsAndShowsTheFields()
     {
         f.setUp(u"DRAVO"_s, false);
-        LauncherScreenState::s_multiController = true; // one of several controllers: it may be skipped
+        f.session()->setMultiController(true); // one of several controllers: it may be skipped
         showPage(u"controllerSettings"_s);
         QQuickItem *local = item(u"localSettings"_s);
         QQuickItem *cloud = item(u"cloudSettings"_s);
         QVERIFY(local && cloud);
         QVERIFY(!local->isVisible() && !cloud->isVisible());
         QVERIFY(item(u"noConnectionText"_s)->isVisible());
-        const QVariantList choices = f.state()->connectionChoices();
+        const QVariantList choices = f.rows(f.state()->connectionChoices());
         QCOMPARE(choices.size(), 3);
         QCOMPARE(choices[1].toMap()[u"caption"_s].toString(), u"Veltrano Cloud"_s);
         QCOMPARE(choices[2].toMap()[u"caption"_s].toString(), u"Siemens Cloud"_s);

@@ -164,7 +164,7 @@ class TestPopupsView : public QObject {
         waitTask(Translation::init());
         AppStyle::instance()->refresh();
         ConfigTheme::resetForTest();
-        LauncherScreenState::resetForTest();
+        LauncherSession::reset();
     }
 
 private Q_SLOTS:

@@ -119,7 +119,7 @@ private Q_SLOTS:
     {
         WebScreen::setPortalBaseForTest(std::nullopt);
         AppBrand::setForTest(u"VELTRANO"_s, false);
-        LauncherScreenState::resetForTest();
+        LauncherSession::reset();
         host.reset();
     }
 

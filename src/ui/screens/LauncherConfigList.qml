@@ -13,12 +13,13 @@ ColumnLayout {
     spacing: 0
 
     Repeater {
-        model: page.launcherState.configs
+        model: page.launcherState.session.configs
 
         delegate: ColumnLayout {
             id: entry
 
-            required property var modelData
+            required property string configId
+            required property string label
 
             Layout.fillWidth: true
             spacing: 0
@@ -35,16 +36,16 @@ ColumnLayout {
                     spacing: 0
 
                     Button {
-                        objectName: "configEntry_" + entry.modelData.id
+                        objectName: "configEntry_" + entry.configId
                         flat: true
                         Layout.fillWidth: true
                         implicitHeight: Math.max(56, contentItem.implicitHeight + 16)
-                        onClicked: page.launcherState.openConfig(entry.modelData.id)
+                        onClicked: page.launcherState.openConfig(entry.configId)
                         contentItem: Column {
                             Text {
                                 width: parent.width
-                                visible: entry.modelData.label !== ""
-                                text: entry.modelData.label
+                                visible: entry.label !== ""
+                                text: entry.label
                                 font.bold: true
                                 font.pixelSize: AppStyle.fontSize(14)
                                 color: LauncherLook.textColor
@@ -53,7 +54,7 @@ ColumnLayout {
                             }
                             Text {
                                 width: parent.width
-                                text: entry.modelData.id
+                                text: entry.configId
                                 font.pixelSize: AppStyle.fontSize(14)
                                 color: LauncherLook.textColor
                                 horizontalAlignment: Text.AlignHCenter
@@ -61,8 +62,8 @@ ColumnLayout {
                         }
                     }
                     ConfigMenuButton {
-                        configId: entry.modelData.id
-                        label: entry.modelData.label
+                        configId: entry.configId
+                        label: entry.label
                     }
                 }
             }
@@ -78,21 +79,21 @@ ColumnLayout {
 
     LauncherLabel {
         objectName: "configListEmptyText"
-        visible: page.launcherState.quenlorWithRegistration && page.launcherState.configs.length === 0
-        key: page.launcherState.prvBackgroundLogin ? "Please wait" : "No controllers for your account"
+        visible: page.launcherState.quenlorWithRegistration && page.launcherState.session.configs.count === 0
+        key: page.launcherState.session.prvBackgroundLogin ? "Please wait" : "No controllers for your account"
         horizontalAlignment: Text.AlignHCenter
     }
 
     LauncherButton {
         caption: "Log out"
         primary: false
-        visible: page.launcherState.quenlorWithRegistration && page.launcherState.prvIsLoggedIn === true
+        visible: page.launcherState.quenlorWithRegistration && page.launcherState.session.prvIsLoggedIn === true
         onClicked: page.launcherState.confirmLogOut()
     }
 
     LauncherButton {
         caption: "Log in or register"
-        visible: page.launcherState.quenlorWithRegistration && page.launcherState.prvIsLoggedIn === false
+        visible: page.launcherState.quenlorWithRegistration && page.launcherState.session.prvIsLoggedIn === false
         onClicked: page.launcherState.replaceWith("/launcher/loginOrRegister")
     }
 

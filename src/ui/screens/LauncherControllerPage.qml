@@ -27,7 +27,7 @@ ColumnLayout {
         objectName: "connectionSwitch"
         Layout.fillWidth: true
         Layout.topMargin: 10
-        visible: page.launcherState.connectionChoices.length > 0
+        visible: page.launcherState.connectionChoices.count > 0
 
         Repeater {
             model: page.launcherState.connectionChoices
@@ -35,36 +35,38 @@ ColumnLayout {
             delegate: Item {
                 id: choice
 
-                required property var modelData
+                required property int connection
+                required property string caption
+                required property bool cloud
 
                 Layout.fillWidth: true
                 implicitHeight: 72
 
                 Button {
-                    objectName: "connection_" + choice.modelData.connection
+                    objectName: "connection_" + choice.connection
                     anchors.centerIn: parent
                     width: 100
                     height: 72
                     flat: true
-                    onClicked: page.launcherState.selectConnection(choice.modelData.connection)
+                    onClicked: page.launcherState.selectConnection(choice.connection)
                     background: Rectangle {
                         color: "transparent"
                         radius: 4
-                        border.width: page.launcherState.selectedConnection === choice.modelData.connection ? 2 : 0
+                        border.width: page.launcherState.selectedConnection === choice.connection ? 2 : 0
                         border.color: AppStyle.primaryColor
                     }
                     contentItem: Column {
                         spacing: 2
                         Text {
                             anchors.horizontalCenter: parent.horizontalCenter
-                            text: Icons.text(choice.modelData.cloud ? "cloud" : "settings_ethernet")
+                            text: Icons.text(choice.cloud ? "cloud" : "settings_ethernet")
                             font.family: Icons.materialFamily
                             font.pixelSize: 28
                             color: LauncherLook.textColor
                         }
                         Text {
                             width: parent.width
-                            text: choice.modelData.caption
+                            text: choice.caption
                             color: LauncherLook.textColor
                             font.pixelSize: AppStyle.fontSize(12)
                             horizontalAlignment: Text.AlignHCenter

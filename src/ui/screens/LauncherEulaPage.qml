@@ -14,7 +14,7 @@ ColumnLayout {
         objectName: "eulaDescription"
         Layout.fillWidth: true
         Layout.margins: 10
-        text: page.launcherState.eulaDescription
+        text: page.launcherState.session.eulaDescription
         color: LauncherLook.textColor
         font.pixelSize: AppStyle.fontSize(14)
         horizontalAlignment: Text.AlignHCenter
@@ -22,12 +22,12 @@ ColumnLayout {
     }
     LauncherButton {
         caption: "View"
-        primary: !page.launcherState.eulaSeen
+        primary: !page.launcherState.session.eulaSeen
         onClicked: page.launcherState.viewEula()
     }
     LauncherButton {
         caption: "Accept"
-        primary: page.launcherState.eulaSeen
+        primary: page.launcherState.session.eulaSeen
         onClicked: page.launcherState.acceptEula()
     }
     LauncherButton {

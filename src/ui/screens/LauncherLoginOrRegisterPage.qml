@@ -21,7 +21,7 @@ ColumnLayout {
     LauncherButton {
         caption: "Back"
         primary: false
-        visible: page.launcherState.configs.length > 0
+        visible: page.launcherState.session.configs.count > 0
         onClicked: page.launcherState.replaceWith("/launcher/configList")
     }
 }

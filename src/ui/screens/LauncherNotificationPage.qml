@@ -21,18 +21,18 @@ ColumnLayout {
     }
     LauncherButton {
         caption: "Open settings"
-        visible: page.launcherState.notificationPermissionDenied
-        primary: !page.launcherState.notificationSettingsOpened
+        visible: page.launcherState.session.notificationPermissionDenied
+        primary: !page.launcherState.session.notificationSettingsOpened
         onClicked: page.launcherState.openAppSettings()
     }
     LauncherButton {
         caption: "Allow notifications"
-        visible: !page.launcherState.notificationPermissionDenied
+        visible: !page.launcherState.session.notificationPermissionDenied
         onClicked: page.launcherState.allowNotifications()
     }
     LauncherButton {
         caption: "Continue"
-        primary: page.launcherState.notificationSettingsOpened
+        primary: page.launcherState.session.notificationSettingsOpened
         onClicked: page.launcherState.continueNotifications()
     }
 }

@@ -5,7 +5,8 @@ import QtQuick.Layouts
 import Veltrano
 
 // One launcher page: the frame every launcher route shares (app bar, logo,
-// the route's content, the loading bar). LauncherScreenState does the work.
+// the route's content, the loading bar). LauncherScreenState holds the page's
+// inputs; its session what outlives the page and the loading.
 Page {
     id: root
 
@@ -67,7 +68,7 @@ Page {
                 anchors.horizontalCenter: parent.horizontalCenter
                 Text {
                     objectName: "launcherStatusText"
-                    text: launcher.statusText
+                    text: launcher.session.statusText
                     color: AppStyle.dark ? "white" : "black"
                     font.pixelSize: AppStyle.fontSize(14)
                 }
@@ -86,8 +87,8 @@ Page {
                 height: 4
                 from: 0
                 to: 1
-                indeterminate: launcher.progress === undefined || launcher.progress === null
-                value: indeterminate ? 0 : launcher.progress
+                indeterminate: launcher.session.progress === undefined || launcher.session.progress === null
+                value: indeterminate ? 0 : launcher.session.progress
                 Material.accent: AppStyle.primaryColor
                 background: Rectangle { color: AppStyle.launcherBackgroundColor }
             }
@@ -137,8 +138,8 @@ Page {
                         case "configList": return configListPage
                         case "getConfigId": return configIdPage
                         case "controllerSettings": return controllerPage
-                        case "eula": return launcher.configNeedsEulaAccepted ? eulaPage : null
-                        case "notificationSettings": return launcher.showNotificationSettings ? notificationPage : null
+                        case "eula": return launcher.session.configNeedsEulaAccepted ? eulaPage : null
+                        case "notificationSettings": return launcher.session.showNotificationSettings ? notificationPage : null
                         case "loginOrRegister": return loginOrRegisterPage
                         case "login": return loginPage
                         case "register": return registerPage

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "screens/launcher_models.h"
+#include "screens/launcher_session.h"
+
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QPointer>
@@ -9,10 +12,7 @@
 #include <QUrl>
 #include <QVariant>
 
-#include <deque>
 #include <optional>
-#include <utility>
-#include <vector>
 
 class Navigator;
 class QTimer;
@@ -49,61 +49,44 @@ private:
     static void openWhenReady(const QString &route, Navigator *navigator, quint64 request);
 };
 
-// The state of one launcher page: which page its route shows, the loaders
-// that take a configuration from its ID to the main screen, and the page's
-// inputs. State that has to outlive a page is class-wide.
+// The state of one launcher page: which page its route shows, the page's
+// inputs and the flags of a controller page. It observes the launcher's
+// session (`session`), which holds what outlives a page and runs the loaders,
+// and forwards the page's actions to it.
 class LauncherScreenState : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString route READ route WRITE setRoute NOTIFY routeChanged)
-    Q_PROPERTY(QQuickItem *view READ view WRITE setView NOTIFY routeChanged)
+    Q_PROPERTY(QQuickItem *view READ view WRITE setView NOTIFY viewChanged)
     Q_PROPERTY(QString page READ page NOTIFY routeChanged)
-    Q_PROPERTY(bool loading READ loading NOTIFY changed)
-    Q_PROPERTY(QString statusText READ statusText NOTIFY changed)
-    Q_PROPERTY(QVariant progress READ progressValue NOTIFY changed)
-    Q_PROPERTY(bool desktop READ desktop NOTIFY changed)
-    Q_PROPERTY(bool quenlor READ quenlor NOTIFY changed)
-    Q_PROPERTY(bool quenlorWithRegistration READ quenlorWithRegistration NOTIFY changed)
-    Q_PROPERTY(bool dravo READ dravo NOTIFY changed)
-    // Configuration list: [{id, label}] in the host's order.
-    Q_PROPERTY(QVariantList configs READ configs NOTIFY changed)
-    Q_PROPERTY(bool configsLoaded READ configsLoaded NOTIFY changed)
-    Q_PROPERTY(QVariant prvIsLoggedIn READ prvIsLoggedInValue NOTIFY changed)
-    Q_PROPERTY(bool prvBackgroundLogin READ prvBackgroundLogin NOTIFY changed)
+    Q_PROPERTY(LauncherSession *session READ session CONSTANT)
+    // The session's: while it loads the page shows only the logo.
+    Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
+    Q_PROPERTY(bool desktop READ desktop NOTIFY lookChanged)
+    Q_PROPERTY(bool quenlorWithRegistration READ quenlorWithRegistration NOTIFY lookChanged)
     // Controller settings.
-    Q_PROPERTY(QString controllerName READ controllerName NOTIFY changed)
-    Q_PROPERTY(bool localAvailable READ localAvailable NOTIFY changed)
-    Q_PROPERTY(bool cloudAvailable READ cloudAvailable NOTIFY changed)
-    Q_PROPERTY(bool siemensCloudAvailable READ siemensCloudAvailable NOTIFY changed)
-    Q_PROPERTY(bool demoAvailable READ demoAvailable NOTIFY changed)
-    Q_PROPERTY(bool anyConnectionAvailable READ anyConnectionAvailable NOTIFY changed)
-    Q_PROPERTY(bool showSkip READ showSkip NOTIFY changed)
+    Q_PROPERTY(QString controllerName READ controllerName NOTIFY controllerChanged)
+    Q_PROPERTY(bool localAvailable READ localAvailable NOTIFY controllerChanged)
+    Q_PROPERTY(bool cloudAvailable READ cloudAvailable NOTIFY controllerChanged)
+    Q_PROPERTY(bool siemensCloudAvailable READ siemensCloudAvailable NOTIFY controllerChanged)
+    Q_PROPERTY(bool demoAvailable READ demoAvailable NOTIFY controllerChanged)
+    Q_PROPERTY(bool anyConnectionAvailable READ anyConnectionAvailable NOTIFY controllerChanged)
+    Q_PROPERTY(bool showSkip READ showSkip NOTIFY controllerChanged)
     // -1 for none, else a Connection.
-    Q_PROPERTY(int selectedConnection READ selectedConnectionValue NOTIFY changed)
-    // The switch's buttons: [{connection, caption, cloud}], empty with at most one type.
-    Q_PROPERTY(QVariantList connectionChoices READ connectionChoices NOTIFY changed)
-    Q_PROPERTY(QString noConnectionText READ noConnectionText NOTIFY changed)
-    // EULA and notifications.
-    Q_PROPERTY(bool eulaSeen READ eulaSeen NOTIFY changed)
-    Q_PROPERTY(bool configNeedsEulaAccepted READ configNeedsEulaAccepted NOTIFY changed)
-    Q_PROPERTY(QString eulaDescription READ eulaDescription NOTIFY changed)
-    Q_PROPERTY(bool showNotificationSettings READ showNotificationSettings NOTIFY changed)
-    Q_PROPERTY(bool notificationPermissionDenied READ notificationPermissionDenied NOTIFY changed)
-    Q_PROPERTY(bool notificationSettingsOpened READ notificationSettingsOpened NOTIFY changed)
+    Q_PROPERTY(int selectedConnection READ selectedConnectionValue NOTIFY controllerChanged)
+    // The switch's buttons; none with at most one type.
+    Q_PROPERTY(ConnectionChoiceModel *connectionChoices READ connectionChoices CONSTANT)
+    Q_PROPERTY(QString noConnectionText READ noConnectionText NOTIFY controllerChanged)
     // The inputs.
-    Q_PROPERTY(QString configIdText READ configIdText WRITE setConfigIdText NOTIFY inputsChanged)
-    Q_PROPERTY(QString hostText READ hostText WRITE setHostText NOTIFY inputsChanged)
-    Q_PROPERTY(QString portText READ portText WRITE setPortText NOTIFY inputsChanged)
-    Q_PROPERTY(QString passwordText READ passwordText WRITE setPasswordText NOTIFY inputsChanged)
-    Q_PROPERTY(QString hubIdText READ hubIdText WRITE setHubIdText NOTIFY inputsChanged)
-    Q_PROPERTY(QString usernameText READ usernameText WRITE setUsernameText NOTIFY inputsChanged)
-    Q_PROPERTY(QString userPasswordText READ userPasswordText WRITE setUserPasswordText NOTIFY inputsChanged)
+    Q_PROPERTY(QString configIdText READ configIdText WRITE setConfigIdText NOTIFY configIdTextChanged)
+    Q_PROPERTY(QString hostText READ hostText WRITE setHostText NOTIFY hostTextChanged)
+    Q_PROPERTY(QString portText READ portText WRITE setPortText NOTIFY portTextChanged)
+    Q_PROPERTY(QString passwordText READ passwordText WRITE setPasswordText NOTIFY passwordTextChanged)
+    Q_PROPERTY(QString hubIdText READ hubIdText WRITE setHubIdText NOTIFY hubIdTextChanged)
+    Q_PROPERTY(QString usernameText READ usernameText WRITE setUsernameText NOTIFY usernameTextChanged)
+    Q_PROPERTY(QString userPasswordText READ userPasswordText WRITE setUserPasswordText NOTIFY userPasswordTextChanged)
 public:
     static constexpr int kStartupDelayMs = 1000;
-    static constexpr int kProgressPollMs = 200;
-    static constexpr int kEulaSeenDesktopMs = 1500;
-    static constexpr int kEulaSeenMobileMs = 1000;
-    static constexpr int kDownloadUpdateDelayMs = 1000;
 
     explicit LauncherScreenState(QObject *parent = nullptr);
     ~LauncherScreenState() override;
@@ -115,23 +98,11 @@ public:
     // The page the route shows: "home", "configList", "getConfigId", "controllerSettings",
     // "eula", "notificationSettings", "loginOrRegister", "login" or "register".
     [[nodiscard]] QString page() const;
-
-    [[nodiscard]] bool loading() const { return m_loading; }
-    void setLoading(bool loading);
-    [[nodiscard]] QString statusText() const { return m_statusText; }
-    void setStatusText(const QString &text);
-    [[nodiscard]] std::optional<double> progress() const { return m_progress; }
-    void setProgress(std::optional<double> progress);
-    [[nodiscard]] QVariant progressValue() const { return m_progress ? QVariant(*m_progress) : QVariant(); }
+    [[nodiscard]] static LauncherSession *session() { return LauncherSession::instance(); }
+    [[nodiscard]] static bool loading() { return session()->loading(); }
 
     [[nodiscard]] static bool desktop();
-    [[nodiscard]] static bool quenlor();
     [[nodiscard]] static bool quenlorWithRegistration();
-    [[nodiscard]] static bool dravo();
-    [[nodiscard]] QVariantList configs() const;
-    [[nodiscard]] bool configsLoaded() const { return m_configs.has_value(); }
-    [[nodiscard]] static QVariant prvIsLoggedInValue() { return s_prvIsLoggedIn ? QVariant(*s_prvIsLoggedIn) : QVariant(); }
-    [[nodiscard]] static bool prvBackgroundLogin() { return s_prvBackgroundLogin; }
 
     [[nodiscard]] QString controllerName() const { return m_controllerName; }
     [[nodiscard]] bool demoAvailable() const { return m_demoAvailable.value_or(false); }
@@ -139,18 +110,11 @@ public:
     [[nodiscard]] bool cloudAvailable() const { return m_cloudAvailable.value_or(false); }
     [[nodiscard]] bool siemensCloudAvailable() const { return m_siemensCloudAvailable.value_or(false); }
     [[nodiscard]] bool anyConnectionAvailable() const;
-    [[nodiscard]] bool showSkip() const { return s_multiController || !anyConnectionAvailable(); }
+    [[nodiscard]] bool showSkip() const { return session()->multiController() || !anyConnectionAvailable(); }
     [[nodiscard]] std::optional<Connection> selectedConnection() const { return m_selectedConnection; }
     [[nodiscard]] int selectedConnectionValue() const { return m_selectedConnection ? int(*m_selectedConnection) : -1; }
-    [[nodiscard]] QVariantList connectionChoices() const;
+    [[nodiscard]] ConnectionChoiceModel *connectionChoices() { return &m_connectionChoices; }
     [[nodiscard]] QString noConnectionText() const;
-
-    [[nodiscard]] static bool eulaSeen() { return s_eulaSeen; }
-    [[nodiscard]] static bool configNeedsEulaAccepted() { return s_configNeedsEulaAccepted; }
-    [[nodiscard]] static QString eulaDescription() { return s_eulaDescription; }
-    [[nodiscard]] bool showNotificationSettings() const;
-    [[nodiscard]] static bool notificationPermissionDenied() { return s_notificationPermission == QLatin1String("Denied"); }
-    [[nodiscard]] static bool notificationSettingsOpened() { return s_notificationSettingsOpened; }
 
     [[nodiscard]] QString configIdText() const { return m_configIdText; }
     void setConfigIdText(const QString &text);
@@ -196,83 +160,67 @@ public:
     Q_INVOKABLE static void open(const QString &route);
     Q_INVOKABLE static void openConfigId(const QString &id);
 
-    // The loaders; each runs under the guard itself.
-    QCoro::Task<void> loadConfigForTheFirstTime();
-    QCoro::Task<void> loadConfigAndPrepareMain(bool configInitialized = false);
-    QCoro::Task<void> loadMain();
+    // A controller page's end: each runs under the guard itself.
     QCoro::Task<void> saveControllerAndContinue();
     QCoro::Task<void> skipControllerAndContinue();
     // Done for every page when it is shown (`initState`).
     QCoro::Task<void> runInit();
 
-    // Class-wide state (tests read and reset it).
-    static inline QString s_configId;
-    static inline std::optional<std::deque<QString>> s_controllersToProcess;
-    static inline bool s_multiController = false;
-    static inline std::optional<bool> s_prvIsLoggedIn;
-    static inline bool s_prvBackgroundLogin = false;
-    static inline bool s_eulaSeen = false;
-    static inline bool s_configNeedsEulaAccepted = false;
-    static inline QString s_eulaDescription;
-    static inline bool s_configHasCloudAlarmNotifications = false;
-    static inline QString s_notificationPermission;
-    static inline bool s_notificationSettingsOpened = false;
-    static void reset();
-    static void resetForTest() { reset(); }
+    // What the session's steps do with the page they run for.
+    [[nodiscard]] bool mounted() const { return m_view != nullptr; }
+    [[nodiscard]] Navigator *navigator() const;
+    void pushRoute(const QString &route);
+    void replaceRoute(const QString &route);
+    void openMainScreen();
+    // Logs which page shows and applies the launcher's colours.
+    void redraw();
 
 Q_SIGNALS:
     void routeChanged();
-    void changed();
-    void inputsChanged();
+    void viewChanged();
+    void loadingChanged();
+    void lookChanged();
+    void controllerChanged();
+    void configIdTextChanged();
+    void hostTextChanged();
+    void portTextChanged();
+    void passwordTextChanged();
+    void hubIdTextChanged();
+    void usernameTextChanged();
+    void userPasswordTextChanged();
 
 private:
-    // `_try`: awaits the step; a failure is logged and shown, ends the
-    // loading and, on the home, ID and EULA routes, drops the loaded
-    // configuration and shows the list. Never fails itself.
-    QCoro::Task<void> guard(QCoro::Task<void> step, std::source_location loc = std::source_location::current());
     QCoro::Task<void> initRoute();
     QCoro::Task<void> initControllerSettings();
-    QCoro::Task<void> continueToNextController();
-    QCoro::Task<void> backgroundLogin();
-    QCoro::Task<void> loadConfig(bool checkUpdate);
-    static QCoro::Task<void> reactivate();
-    QCoro::Task<void> readConfigs();
-    QCoro::Task<void> doLogOut();
     QCoro::Task<void> askLogOut();
-    QCoro::Task<void> doLogin();
-    QCoro::Task<void> doContinueConfigId();
     QCoro::Task<void> doPasteOrScanConfigId();
     QCoro::Task<void> doSearchHubs();
     QCoro::Task<void> doPasteOrScanHubId();
-    QCoro::Task<void> doViewEula();
     QCoro::Task<void> doAcceptEula();
     QCoro::Task<void> doDeclineEula();
-    QCoro::Task<void> doOpenAppSettings();
-    QCoro::Task<void> doAllowNotifications();
-    void openMainScreen();
-    void pushRoute(const QString &route);
-    void replaceRoute(const QString &route);
-    void runAction(QCoro::Task<void> (LauncherScreenState::*action)());
+    // Makes this the page on display, hides the keyboard and runs the step
+    // `start` makes under the guard. The step starts as it is made, so only
+    // once this page is the one on display.
+    template <typename Start>
+    void run(Start start)
+    {
+        takeOver();
+        runGuarded(start());
+    }
+    void takeOver();
+    void runGuarded(QCoro::Task<void> step);
     // Continue and skip: refused while loading.
     bool refuseWhileLoading();
-    void redraw();
-    void pollProgress();
-    [[nodiscard]] bool mounted() const { return m_view != nullptr; }
-    [[nodiscard]] Navigator *navigator() const;
+    void controllerFlagsChanged();
 
     QString m_route = LauncherScreen::kHome;
     QPointer<QQuickItem> m_view;
-    bool m_loading = false;
-    QString m_statusText;
-    std::optional<double> m_progress;
-    std::optional<std::vector<std::pair<QString, QString>>> m_configs;
     QString m_controllerId;
     QString m_controllerName;
     std::optional<bool> m_demoAvailable, m_localAvailable, m_cloudAvailable, m_siemensCloudAvailable;
     std::optional<Connection> m_selectedConnection;
+    ConnectionChoiceModel m_connectionChoices;
     QString m_configIdText, m_hostText, m_portText, m_passwordText, m_hubIdText, m_usernameText, m_userPasswordText;
-    QPointer<QTimer> m_progressTimer;
-    int m_progressGeneration = 0; // answers of an older check of the available items are dropped
     bool m_initStarted = false;
     bool m_handedOver = false; // a loader took over and ends the loading itself
 };
