@@ -1,7 +1,8 @@
 // Brand, customer and theme: hex colour texts (also the older form of
 // configurations), contrast, the brand table, the configuration theme read
-// from the host and its launcher variant, the base themes, layout sizes,
-// fonts and icon code points.
+// from the host and its launcher variant, the colours views draw where a
+// configuration gives none, the base themes, layout sizes, fonts and icon
+// code points.
 #include "fake_host.h"
 #include "model/app_brand.h"
 #include "model/config_theme.h"
@@ -345,7 +346,7 @@ private slots:
 
     void configThemeReadsEveryFieldInOrder()
     {
-        QSignalSpy changed(Theme::instance(), &Theme::changed);
+        QSignalSpy changed(Theme::instance(), &Theme::configChanged);
         QStringList colours = {u"#FFFFFF"_s, u"#FF112233"_s, u"#445566"_s, u"#778899FF"_s, u"#000001"_s,
                                u"#000002"_s, u"#000003"_s, u"#000004"_s, u"#000005"_s, u"#000006"_s,
                                u"#000007"_s, u"#000008"_s, u"#000009"_s, u"#00000A"_s, u"#00000B"_s,
@@ -373,7 +374,8 @@ private slots:
         QCOMPARE(ConfigTheme::tabBarStyle, std::optional(TabBarStyle::NO_TABS));
         QVERIFY(host->waitForLog(u"debug"_s, u"ConfigTheme init"_s));
         QCOMPARE(changed.size(), 1);
-        QCOMPARE(Theme::instance()->backgroundColor().value<QColor>(), QColor(Qt::white));
+        QCOMPARE(Theme::instance()->backgroundColor(), QColor(Qt::white));
+        QCOMPARE(Theme::instance()->textColor(), QColor(0, 0, 0x0B));
         QCOMPARE(Theme::instance()->tabBarStyle(), u"NO_TABS"_s);
     }
 
@@ -408,12 +410,85 @@ private slots:
         QVERIFY(!ConfigTheme::iconFullColor);
         QVERIFY(!ConfigTheme::tabBarStyle);
         QVERIFY(!ConfigTheme::isLight()); // anything but LIGHT is dark
-        QVERIFY(Theme::instance()->warningBackgroundColor().isNull());
+        QCOMPARE(Theme::instance()->warningBackgroundColor(), QColor(Qt::red)); // what views draw without one
+    }
+
+    // Views bind to the theme's colours as they are: a colour the configuration
+    // leaves out comes resolved, the same for every view.
+    void resolvedColours_data()
+    {
+        QTest::addColumn<int>("field"); // index into colourFields()
+        QTest::addColumn<QColor>("light"); // without the colour, on the light base theme
+        QTest::addColumn<QColor>("dark");
+        const QColor black(Qt::black), white(Qt::white), none(Qt::transparent), red(Qt::red);
+        const struct {
+            const char *name;
+            QColor light, dark;
+        } rows[] = {{"backgroundColor", white, white},
+                    {"buttonPassiveInsideColor", none, none},
+                    {"buttonPassiveBorderColor", none, none},
+                    {"buttonActiveBorderColor", black, white},
+                    {"actionBarActiveColor", white, white},
+                    {"actionBarPassiveColor", black, black},
+                    {"actionBarActiveItemColor", white, white},
+                    {"actionBarPassiveItemColor", white, white},
+                    {"headerBackgroundColor", none, none},
+                    {"headerForegroundColor", black, white},
+                    {"warningBackgroundColor", red, red},
+                    {"warningForegroundColor", white, white},
+                    {"schedulerBackgroundColor", none, none},
+                    {"schedulerForegroundColor", black, white},
+                    {"textColor", black, white},
+                    {"iconColor", black, white},
+                    {"dialogItemColor", black, white}};
+        static_assert(std::size(rows) == 17);
+        for (int i = 0; i < int(std::size(rows)); ++i)
+            QTest::newRow(rows[i].name) << i << rows[i].light << rows[i].dark;
+    }
+    void resolvedColours()
+    {
+        QFETCH(int, field);
+        QFETCH(QColor, light);
+        QFETCH(QColor, dark);
+        const QByteArray name = QTest::currentDataTag();
+        const QMetaProperty property = Theme::staticMetaObject.property(Theme::staticMetaObject.indexOfProperty(name.constData()));
+        QVERIFY(property.isValid());
+        QCOMPARE(property.metaType(), QMetaType::fromType<QColor>());
+        QCOMPARE(property.notifySignal().name(), QByteArray("configChanged"));
+        const auto read = [&] { return property.read(Theme::instance()).value<QColor>(); };
+        auto *configured = colourFields().at(field);
+        for (auto *other : colourFields()) *other = QColor(0x12, 0x34, 0x56); // the others may not leak in
+        *configured = std::nullopt;
+        ConfigTheme::baseTheme = u"LIGHT"_s;
+        QCOMPARE(read(), light);
+        ConfigTheme::baseTheme = u"DARK"_s;
+        QCOMPARE(read(), dark);
+        *configured = QColor(0x80, 0x10, 0x20, 0x30);
+        QCOMPARE(read(), QColor(0x80, 0x10, 0x20, 0x30));
+    }
+
+    void contrastColourIsAlwaysAColour_data()
+    {
+        QTest::addColumn<QVariant>("background");
+        QTest::addColumn<QVariant>("preferred");
+        QTest::addColumn<QColor>("colour");
+        QTest::newRow("no background, no preference") << QVariant() << QVariant() << QColor(Qt::black);
+        QTest::newRow("transparent ground keeps the preference") << QVariant(QColor(Qt::transparent))
+                                                                 << QVariant(QColor(Qt::yellow)) << QColor(Qt::yellow);
+        QTest::newRow("white on black") << QVariant(QColor(Qt::black)) << QVariant(QColor(Qt::white)) << QColor(Qt::white);
+        QTest::newRow("black wins on white") << QVariant(u"#FFFFFF"_s) << QVariant(QColor(Qt::yellow)) << QColor(Qt::black);
+    }
+    void contrastColourIsAlwaysAColour()
+    {
+        QFETCH(QVariant, background);
+        QFETCH(QVariant, preferred);
+        QFETCH(QColor, colour);
+        QCOMPARE(Theme::instance()->contrastColor(background, preferred), colour);
     }
 
     void aFailingFieldKeepsWhatWasReadBefore()
     {
-        QSignalSpy changed(Theme::instance(), &Theme::changed);
+        QSignalSpy changed(Theme::instance(), &Theme::configChanged);
         for (const QString &method : kThemeMethods) host->reply(method, u"#010203"_s);
         host->reply(u"theme::baseStyle"_s, u"LIGHT"_s);
         host->replyError(u"theme::headerForegroundColor"_s, u"Controller not reachable"_s);
@@ -478,7 +553,7 @@ private slots:
         AppBrand::setForTest(brand, false);
         ConfigTheme::iconColor = QColor(Qt::magenta);
         ConfigTheme::tabBarStyle = TabBarStyle::GONE;
-        QSignalSpy changed(Theme::instance(), &Theme::changed);
+        QSignalSpy changed(Theme::instance(), &Theme::configChanged);
         ConfigTheme::initLauncher();
         QCOMPARE(ConfigTheme::baseTheme, base);
         QCOMPARE(ConfigTheme::backgroundColor, std::optional(background));

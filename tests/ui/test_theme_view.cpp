@@ -56,18 +56,18 @@ ApplicationWindow {
         anchors.fill: parent
         initialItem: Rectangle {
             objectName: "page"
-            color: Theme.backgroundColor ?? "transparent"
+            color: Theme.backgroundColor
 
             Rectangle {
                 objectName: "bar"
                 width: parent.width
                 height: 56
-                color: Theme.actionBarPassiveColor ?? AppStyle.primaryColor
+                color: Theme.actionBarPassiveColor
                 Label {
                     anchors.verticalCenter: parent.verticalCenter
                     x: 16
                     text: AppStyle.ts("Settings")
-                    color: Theme.actionBarPassiveItemColor ?? "white"
+                    color: Theme.actionBarPassiveItemColor
                     font: Theme.base.headline6.font
                 }
             }
@@ -81,14 +81,14 @@ ApplicationWindow {
                 Label {
                     objectName: "title"
                     text: AppStyle.ts("Living room")
-                    color: Theme.textColor ?? Theme.base.headline5.color
+                    color: Theme.textColor
                     font: Theme.base.headline5.font
                 }
                 Label {
                     width: parent.width
                     wrapMode: Text.Wrap
                     text: AppStyle.ts("Temperature [[value]]", "21.5 °C") + " " + Theme.arrow
-                    color: Theme.textColor ?? Theme.base.bodyText1.color
+                    color: Theme.textColor
                     font: Theme.base.bodyText1.font
                 }
                 Label {
@@ -115,11 +115,11 @@ ApplicationWindow {
                     objectName: "header"
                     width: parent.width
                     height: 40
-                    color: Theme.headerBackgroundColor ?? "grey"
+                    color: Theme.headerBackgroundColor
                     Label {
                         anchors.centerIn: parent
                         text: AppStyle.ts("Heating") + " " + Theme.arrow
-                        color: Theme.contrastColor(Theme.headerBackgroundColor, Theme.headerForegroundColor) ?? "black"
+                        color: Theme.contrastColor(Theme.headerBackgroundColor, Theme.headerForegroundColor)
                         font.pixelSize: Theme.fontSize(Theme.headerFontSize)
                         font.weight: 400
                     }
@@ -288,10 +288,10 @@ private slots:
         QTRY_COMPARE(pixel(w, at), QColor(0x10, 0x20, 0x30));
         QCOMPARE(QQmlProperty::read(w, u"Material.theme"_s, qmlContext(w)).toInt(), 1);
 
-        // A configuration without a background leaves the page transparent over the window.
+        // A configuration without a background gives the page the white ground views draw then.
         host->reply(u"theme::backgroundColor"_s, QString());
         waitTask(ConfigTheme::init());
-        QTRY_VERIFY(pixel(w, at) != QColor(0x10, 0x20, 0x30));
+        QTRY_COMPARE(pixel(w, at), QColor(Qt::white));
     }
 
     void screenWidthFollowsTheWindow()
@@ -300,10 +300,32 @@ private slots:
         QVERIFY(w);
         QVERIFY(QTest::qWaitForWindowExposed(w));
         QCOMPARE(Theme::instance()->screenWidth(), 360.0);
-        QSignalSpy changed(Theme::instance(), &Theme::changed);
+        QCOMPARE(Theme::instance()->deviceButtonSize(), 120);
+        QSignalSpy width(Theme::instance(), &Theme::screenWidthChanged);
+        QSignalSpy changed(Theme::instance(), &Theme::sizesChanged);
+        QSignalSpy config(Theme::instance(), &Theme::configChanged);
+        QSignalSpy base(Theme::instance(), &Theme::baseChanged);
+        // Wider within the same class: the width moves, no size does.
+        w->setWidth(400);
+        QTRY_VERIFY(width.size() >= 1);
+        QCOMPARE(Theme::instance()->screenWidth(), 400.0);
+        QCOMPARE(changed.size(), 0);
         w->setWidth(320);
         QTRY_VERIFY(changed.size() >= 1);
         QCOMPARE(Theme::instance()->deviceButtonSize(), 106);
+        // Below 360 the size is a third of the width, fraction dropped: 321
+        // gives 107, and 322 keeps it.
+        const qsizetype before = changed.size();
+        w->setWidth(321);
+        QTRY_COMPARE(changed.size(), before + 1);
+        QCOMPARE(Theme::instance()->deviceButtonSize(), 107);
+        const qsizetype widths = width.size();
+        w->setWidth(322);
+        QTRY_COMPARE(width.size(), widths + 1);
+        QCOMPARE(changed.size(), before + 1);
+        // Resizing is no theme change.
+        QCOMPARE(config.size(), 0);
+        QCOMPARE(base.size(), 0);
     }
 
     void progressDialog_data()

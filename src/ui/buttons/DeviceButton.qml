@@ -69,8 +69,8 @@ Item {
             radius: 3
             border.width: 1
             border.color: mouse.pressed
-                          ? (Theme.buttonActiveBorderColor ?? (Theme.light ? "black" : "white"))
-                          : (Theme.buttonPassiveBorderColor ?? "transparent")
+                          ? Theme.buttonActiveBorderColor
+                          : Theme.buttonPassiveBorderColor
             layer.enabled: false
 
             Item {
@@ -185,7 +185,7 @@ Item {
                     wrapMode: Text.Wrap
                     elide: Text.ElideRight
                     maximumLineCount: 3
-                    color: Theme.textColor ?? (Theme.light ? "black" : "white")
+                    color: Theme.textColor
                     font.pixelSize: Theme.fontSize(Theme.listFontSize)
                     font.weight: Font.Normal
                 }
@@ -201,7 +201,7 @@ Item {
                     wrapMode: Text.Wrap
                     elide: Text.ElideRight
                     maximumLineCount: 3
-                    color: Theme.textColor ?? (Theme.light ? "black" : "white")
+                    color: Theme.textColor
                     font.pixelSize: Theme.fontSize(Theme.listFontSize)
                     font.bold: true
                 }
@@ -213,7 +213,7 @@ Item {
                     visible: buttonState.showSwitch
                     anchors.verticalCenter: parent.verticalCenter
                     checked: buttonState.switchValue === true
-                    Material.accent: Theme.textColor ?? (Theme.light ? "black" : "white")
+                    Material.accent: Theme.textColor
                     onToggled: buttonState.setSwitch(checked)
                 }
 

@@ -193,8 +193,8 @@ Rectangle {
                             glyph: modelData.icon
                             iconFamily: modelData.iconFamily
                             trailingText: modelData.trailing
-                            trailingColor: modelData.badge ? (Theme.warningBackgroundColor ?? "red") : undefined
-                            trailingTextColor: modelData.badge ? (Theme.warningForegroundColor ?? "white") : undefined
+                            trailingColor: modelData.badge ? Theme.warningBackgroundColor : undefined
+                            trailingTextColor: modelData.badge ? Theme.warningForegroundColor : undefined
                             onTapped: drawerState.activate(modelData.key)
                         }
                     }

@@ -9,7 +9,7 @@ Rectangle {
     property string itemId
 
     objectName: "groupPage_" + itemId
-    color: Theme.backgroundColor ?? "white"
+    color: Theme.backgroundColor
 
     UniversalScrollbar {
         anchors.fill: parent

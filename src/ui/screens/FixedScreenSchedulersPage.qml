@@ -9,7 +9,7 @@ Rectangle {
     property string itemId
 
     objectName: "schedulersPage_" + itemId
-    color: Theme.backgroundColor ?? "white"
+    color: Theme.backgroundColor
 
     ItemName { id: name; itemId: page.itemId }
 
@@ -17,7 +17,7 @@ Rectangle {
         objectName: "schedulerName"
         padding: 16
         text: name.name.length > 0 ? name.name : page.itemId
-        color: Theme.textColor ?? "black"
+        color: Theme.textColor
         font.pixelSize: Theme.fontSize(Theme.lFontSize)
     }
 }

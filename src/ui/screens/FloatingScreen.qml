@@ -11,12 +11,12 @@ Page {
     property string itemId
     property int safeAreaBottom: 0
     readonly property bool launcherLook: floating.launcherLook
-    readonly property color itemColor: launcherLook ? "white" : (Theme.actionBarPassiveItemColor ?? "white")
+    readonly property color itemColor: launcherLook ? "white" : Theme.actionBarPassiveItemColor
 
     objectName: "floatingScreen"
     focus: true
     Material.theme: Theme.materialTheme
-    background: Rectangle { color: Theme.backgroundColor ?? "white" }
+    background: Rectangle { color: Theme.backgroundColor }
 
     FloatingScreenState {
         id: floating
@@ -31,7 +31,7 @@ Page {
         Material.elevation: Theme.elevation(4) // none under the software renderer
         objectName: "appBar"
         height: 56
-        Material.background: root.launcherLook ? AppStyle.primaryColor : (Theme.actionBarPassiveColor ?? "black")
+        Material.background: root.launcherLook ? AppStyle.primaryColor : Theme.actionBarPassiveColor
         Material.foreground: root.itemColor
         Material.theme: root.launcherLook || !Theme.light ? Material.Dark : Material.Light
 
@@ -55,7 +55,7 @@ Page {
             anchors.left: backButton.right
             anchors.right: actions.left
             anchors.verticalCenter: parent.verticalCenter
-            Material.accent: root.launcherLook ? "white" : (Theme.actionBarPassiveItemColor ?? "white")
+            Material.accent: root.launcherLook ? "white" : Theme.actionBarPassiveItemColor
         }
 
         // The title the tile factory gives for a widget shown full screen.
@@ -108,7 +108,7 @@ Page {
     Component {
         id: widgetContents
         Rectangle {
-            color: Theme.backgroundColor ?? "white"
+            color: Theme.backgroundColor
             Loader {
                 anchors.fill: parent
                 sourceComponent: floating.scrolls ? widgetColumn : floating.views.length > 0 ? widgetAlone : null
@@ -169,7 +169,7 @@ Page {
         objectName: "connectionStrip"
         visible: floating.connectionProblem
         implicitHeight: visible ? Math.max(25 + root.safeAreaBottom, 40) : 0
-        color: Theme.warningBackgroundColor ?? "red"
+        color: Theme.warningBackgroundColor
         Label {
             anchors.fill: parent
             anchors.bottomMargin: root.safeAreaBottom > 20 ? 10 : 0
@@ -177,7 +177,7 @@ Page {
             verticalAlignment: Text.AlignVCenter
             text: AppStyle.ts("Connection problem")
             font.bold: true
-            color: Theme.warningForegroundColor ?? "white"
+            color: Theme.warningForegroundColor
         }
     }
 

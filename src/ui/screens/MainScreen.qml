@@ -19,7 +19,7 @@ Page {
     objectName: "mainScreen"
     focus: true
     Material.theme: Theme.materialTheme
-    background: Rectangle { color: Theme.backgroundColor ?? "white" }
+    background: Rectangle { color: Theme.backgroundColor }
 
     MainScreenState {
         id: mainState
@@ -37,8 +37,8 @@ Page {
         id: appBar
         objectName: "appBar"
         height: 56
-        Material.background: Theme.actionBarPassiveColor ?? "black"
-        Material.foreground: Theme.actionBarPassiveItemColor ?? "white"
+        Material.background: Theme.actionBarPassiveColor
+        Material.foreground: Theme.actionBarPassiveItemColor
         Material.theme: Theme.light ? Material.Light : Material.Dark
 
         ToolButton {
@@ -50,9 +50,9 @@ Page {
             font.family: Icons.materialFamily
             font.pixelSize: 24
             text: Icons.text("arrow_back")
-            Material.foreground: !enabled ? (Theme.actionBarPassiveColor ?? "black")
-                                 : mainState.canPop ? (Theme.actionBarPassiveItemColor ?? "white")
-                                 : Theme.makeTransparent(Theme.actionBarPassiveItemColor ?? "white")
+            Material.foreground: !enabled ? Theme.actionBarPassiveColor
+                                 : mainState.canPop ? Theme.actionBarPassiveItemColor
+                                 : Theme.makeTransparent(Theme.actionBarPassiveItemColor)
             onClicked: mainState.onBackPressed()
         }
 
@@ -63,7 +63,7 @@ Page {
             anchors.left: backButton.right
             anchors.right: menuButton.left
             anchors.verticalCenter: parent.verticalCenter
-            Material.accent: Theme.actionBarActiveColor ?? "white"
+            Material.accent: Theme.actionBarActiveColor
         }
 
         MainScreenTabBar {

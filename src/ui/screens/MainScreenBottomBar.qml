@@ -13,8 +13,8 @@ Rectangle {
     objectName: "bottomBar"
     visible: sizes.height > 0
     implicitHeight: sizes.height
-    color: bottomBar.mainState.connectionProblem ? (Theme.warningBackgroundColor ?? "red")
-                                            : (Theme.backgroundColor ?? "white")
+    color: bottomBar.mainState.connectionProblem ? Theme.warningBackgroundColor
+                                            : Theme.backgroundColor
 
     Column {
         anchors.left: parent.left
@@ -26,7 +26,7 @@ Rectangle {
             visible: bottomBar.sizes.dotsHeight > 0
             width: parent.width
             height: bottomBar.sizes.dotsHeight
-            color: Theme.backgroundColor ?? "white"
+            color: Theme.backgroundColor
             Row {
                 anchors.horizontalCenter: parent.horizontalCenter
                 Repeater {
@@ -70,7 +70,7 @@ Rectangle {
                 verticalAlignment: Text.AlignVCenter
                 text: AppStyle.ts("Connection problem")
                 font.bold: true
-                color: Theme.warningForegroundColor ?? "white"
+                color: Theme.warningForegroundColor
             }
         }
     }

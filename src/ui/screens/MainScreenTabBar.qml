@@ -37,8 +37,8 @@ Item {
             required property var screen
             required property int index
             readonly property bool selected: bar.mainState.selectedIndex === index
-            readonly property color itemColor: selected ? (Theme.actionBarActiveItemColor ?? "white")
-                                                        : (Theme.actionBarPassiveItemColor ?? "white")
+            readonly property color itemColor: selected ? Theme.actionBarActiveItemColor
+                                                        : Theme.actionBarPassiveItemColor
             readonly property bool hasIcon: screen.icon.length > 0
             readonly property bool showIcon: hasIcon
             readonly property bool showName: bar.iconAndName || !hasIcon
@@ -76,7 +76,7 @@ Item {
                 anchors.bottom: parent.bottom
                 width: parent.width
                 height: 2
-                color: Theme.actionBarActiveColor ?? "white"
+                color: Theme.actionBarActiveColor
             }
             MouseArea {
                 anchors.fill: parent

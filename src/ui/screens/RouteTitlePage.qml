@@ -12,12 +12,12 @@ Page {
     // `title` is the page's own (Page has one).
 
     objectName: "routeTitlePage"
-    background: Rectangle { color: Theme.backgroundColor ?? "white" }
+    background: Rectangle { color: Theme.backgroundColor }
 
     header: ToolBar {
         Material.elevation: Theme.elevation(4) // none under the software renderer
-        Material.background: Theme.actionBarPassiveColor ?? AppStyle.primaryColor
-        Material.foreground: Theme.actionBarPassiveItemColor ?? "white"
+        Material.background: Theme.actionBarPassiveColor
+        Material.foreground: Theme.actionBarPassiveItemColor
         Row {
             anchors.verticalCenter: parent.verticalCenter
             spacing: 8

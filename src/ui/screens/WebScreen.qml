@@ -11,7 +11,7 @@ Page {
 
     property string url
     readonly property bool launcherLook: web.launcherLook
-    readonly property color itemColor: launcherLook ? "white" : (Theme.actionBarPassiveItemColor ?? "white")
+    readonly property color itemColor: launcherLook ? "white" : Theme.actionBarPassiveItemColor
 
     function close() {
         if (root.StackView.view)
@@ -28,7 +28,7 @@ Page {
     objectName: "webScreen"
     focus: true
     Material.theme: Theme.materialTheme
-    background: Rectangle { color: Theme.backgroundColor ?? "white" }
+    background: Rectangle { color: Theme.backgroundColor }
     Keys.onBackPressed: (event) => { event.accepted = true; root.back(); }
 
     WebScreenState {
@@ -50,7 +50,7 @@ Page {
         Material.elevation: Theme.elevation(4) // none under the software renderer
         objectName: "appBar"
         height: 56
-        Material.background: Theme.actionBarPassiveColor ?? "black"
+        Material.background: Theme.actionBarPassiveColor
         Material.foreground: root.itemColor
         Material.theme: root.launcherLook || !Theme.light ? Material.Dark : Material.Light
 
@@ -71,7 +71,7 @@ Page {
             anchors.left: backButton.right
             anchors.right: actions.left
             anchors.verticalCenter: parent.verticalCenter
-            Material.accent: root.launcherLook ? "white" : (Theme.actionBarActiveColor ?? "white")
+            Material.accent: root.launcherLook ? "white" : Theme.actionBarActiveColor
         }
         Row {
             id: actions

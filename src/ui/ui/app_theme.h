@@ -81,6 +81,7 @@ public:
     [[nodiscard]] int materialTheme() const { return dark ? 1 : 0; }
     // Every text style with its pixel size multiplied.
     [[nodiscard]] BaseTheme scaled(double factor) const;
+    friend bool operator==(const BaseTheme &, const BaseTheme &) = default;
 };
 
 // The two built-in base themes and the app's default text style. Sizes are

@@ -17,9 +17,25 @@ std::optional<QColor> colorOf(const QVariant &value)
     if (!color.isValid()) return std::nullopt;
     return color;
 }
+
+QColor orElse(const std::optional<QColor> &color, Qt::GlobalColor fallback) { return color.value_or(QColor(fallback)); }
+
+// Black on a light theme, white on a dark one: what reads on the screen's ground.
+QColor orForeground(const std::optional<QColor> &color)
+{
+    return color.value_or(QColor(ConfigTheme::isLight() ? Qt::black : Qt::white));
+}
 } // namespace
 
-Theme::Theme() { connect(ConfigTheme::notifier(), &ConfigThemeSignals::changed, this, &Theme::changed); }
+Theme::Theme()
+    : m_textScale(textScale())
+    , m_base(base())
+    , m_deviceButtonSize(deviceButtonSize())
+    , m_widgetPadding(widgetPadding())
+    , m_screenWidth(screenWidth())
+{
+    connect(ConfigTheme::notifier(), &ConfigThemeSignals::changed, this, &Theme::configLoaded);
+}
 
 Theme *Theme::instance()
 {
@@ -41,23 +57,25 @@ BaseTheme Theme::base() const
 
 TextStyle Theme::defaultTextStyle() const { return AppTheme::getDefaultTextStyle().scaled(textScale()); }
 QColor Theme::dividerColor() const { return ConfigTheme::dividerColor(); }
-QVariant Theme::backgroundColor() const { return nullable(ConfigTheme::backgroundColor); }
-QVariant Theme::buttonPassiveInsideColor() const { return nullable(ConfigTheme::buttonPassiveInsideColor); }
-QVariant Theme::buttonPassiveBorderColor() const { return nullable(ConfigTheme::buttonPassiveBorderColor); }
-QVariant Theme::buttonActiveBorderColor() const { return nullable(ConfigTheme::buttonActiveBorderColor); }
-QVariant Theme::actionBarActiveColor() const { return nullable(ConfigTheme::actionBarActiveColor); }
-QVariant Theme::actionBarPassiveColor() const { return nullable(ConfigTheme::actionBarPassiveColor); }
-QVariant Theme::actionBarActiveItemColor() const { return nullable(ConfigTheme::actionBarActiveItemColor); }
-QVariant Theme::actionBarPassiveItemColor() const { return nullable(ConfigTheme::actionBarPassiveItemColor); }
-QVariant Theme::headerBackgroundColor() const { return nullable(ConfigTheme::headerBackgroundColor); }
-QVariant Theme::headerForegroundColor() const { return nullable(ConfigTheme::headerForegroundColor); }
-QVariant Theme::warningBackgroundColor() const { return nullable(ConfigTheme::warningBackgroundColor); }
-QVariant Theme::warningForegroundColor() const { return nullable(ConfigTheme::warningForegroundColor); }
-QVariant Theme::schedulerBackgroundColor() const { return nullable(ConfigTheme::schedulerBackgroundColor); }
-QVariant Theme::schedulerForegroundColor() const { return nullable(ConfigTheme::schedulerForegroundColor); }
-QVariant Theme::textColor() const { return nullable(ConfigTheme::textColor); }
-QVariant Theme::iconColor() const { return nullable(ConfigTheme::iconColor); }
-QVariant Theme::dialogItemColor() const { return nullable(ConfigTheme::dialogItemColor); }
+
+QColor Theme::backgroundColor() const { return orElse(ConfigTheme::backgroundColor, Qt::white); }
+QColor Theme::buttonPassiveInsideColor() const { return orElse(ConfigTheme::buttonPassiveInsideColor, Qt::transparent); }
+QColor Theme::buttonPassiveBorderColor() const { return orElse(ConfigTheme::buttonPassiveBorderColor, Qt::transparent); }
+QColor Theme::actionBarPassiveColor() const { return orElse(ConfigTheme::actionBarPassiveColor, Qt::black); }
+QColor Theme::headerBackgroundColor() const { return orElse(ConfigTheme::headerBackgroundColor, Qt::transparent); }
+QColor Theme::warningBackgroundColor() const { return orElse(ConfigTheme::warningBackgroundColor, Qt::red); }
+QColor Theme::schedulerBackgroundColor() const { return orElse(ConfigTheme::schedulerBackgroundColor, Qt::transparent); }
+QColor Theme::actionBarActiveColor() const { return orElse(ConfigTheme::actionBarActiveColor, Qt::white); }
+QColor Theme::actionBarActiveItemColor() const { return orElse(ConfigTheme::actionBarActiveItemColor, Qt::white); }
+QColor Theme::actionBarPassiveItemColor() const { return orElse(ConfigTheme::actionBarPassiveItemColor, Qt::white); }
+QColor Theme::warningForegroundColor() const { return orElse(ConfigTheme::warningForegroundColor, Qt::white); }
+QColor Theme::buttonActiveBorderColor() const { return orForeground(ConfigTheme::buttonActiveBorderColor); }
+QColor Theme::headerForegroundColor() const { return orForeground(ConfigTheme::headerForegroundColor); }
+QColor Theme::schedulerForegroundColor() const { return orForeground(ConfigTheme::schedulerForegroundColor); }
+QColor Theme::textColor() const { return orForeground(ConfigTheme::textColor); }
+QColor Theme::iconColor() const { return orForeground(ConfigTheme::iconColor); }
+QColor Theme::dialogItemColor() const { return orForeground(ConfigTheme::dialogItemColor); }
+
 bool Theme::iconFullColor() const { return ConfigTheme::iconFullColor; }
 bool Theme::schedulersScreen() const { return ConfigTheme::schedulersScreen; }
 bool Theme::schedulersDropdown() const { return ConfigTheme::schedulersDropdown; }
@@ -87,9 +105,9 @@ QString Theme::arrow() const { return UiUtils::ARROW; }
 int Theme::fontSize(double logicalSize) const { return qRound(logicalSize * textScale()); }
 QVariant Theme::hexToColor(const QString &text) const { return nullable(UiUtils::hexToColor(text)); }
 
-QVariant Theme::contrastColor(const QVariant &background, const QVariant &preferred) const
+QColor Theme::contrastColor(const QVariant &background, const QVariant &preferred) const
 {
-    return nullable(UiUtils::getContrastColor(colorOf(background), colorOf(preferred)));
+    return UiUtils::getContrastColor(colorOf(background), colorOf(preferred)).value_or(QColor(Qt::black));
 }
 
 QColor Theme::makeTransparent(const QVariant &color) const { return UiUtils::makeTransparent(colorOf(color)); }
@@ -108,6 +126,55 @@ void Theme::trackWindow(QQuickWindow *window)
     if (m_window) disconnect(m_window, nullptr, this, nullptr);
     m_window = window;
     LayoutUtils::setWindow(window);
-    if (window) connect(window, &QWindow::widthChanged, this, &Theme::changed);
-    emit changed();
+    if (window) connect(window, &QWindow::widthChanged, this, &Theme::widthChanged);
+    checkTextScaleAndBase();
+    checkSizes();
+    checkScreenWidth();
+}
+
+void Theme::configLoaded()
+{
+    emit configChanged();
+    // The base theme follows light or dark; the host core's platform facts
+    // (a Mac's button size) are read again with each configuration.
+    checkTextScaleAndBase();
+    checkSizes();
+}
+
+void Theme::widthChanged()
+{
+    checkScreenWidth();
+    checkSizes();
+}
+
+void Theme::checkTextScaleAndBase()
+{
+    const double scale = textScale();
+    if (scale != m_textScale) {
+        m_textScale = scale;
+        emit textScaleChanged();
+    }
+    BaseTheme now = base();
+    if (!(now == m_base)) {
+        m_base = std::move(now);
+        emit baseChanged();
+    }
+}
+
+void Theme::checkSizes()
+{
+    const int size = deviceButtonSize();
+    const int padding = widgetPadding();
+    if (size == m_deviceButtonSize && padding == m_widgetPadding) return;
+    m_deviceButtonSize = size;
+    m_widgetPadding = padding;
+    emit sizesChanged();
+}
+
+void Theme::checkScreenWidth()
+{
+    const double width = screenWidth();
+    if (width == m_screenWidth) return;
+    m_screenWidth = width;
+    emit screenWidthChanged();
 }

@@ -55,7 +55,7 @@ Dialog {
                     height: 40
                     icon.width: 24
                     icon.height: 24
-                    icon.color: Theme.dialogItemColor ?? (Theme.light ? "black" : "white")
+                    icon.color: Theme.dialogItemColor
                     text: node.modelData.group ? "\u{1F4C2}" : (node.modelData.favorite ? "\u2605" : "\u2606")
                     font.pixelSize: 22
                     Material.foreground: icon.color
@@ -83,7 +83,7 @@ Dialog {
                     height: 40
                     text: node.modelData.expanded ? "\u25BE" : "\u25B8"
                     font.pixelSize: 20
-                    Material.foreground: Theme.dialogItemColor ?? (Theme.light ? "black" : "white")
+                    Material.foreground: Theme.dialogItemColor
                     onClicked: dialog.tree.toggleExpanded(node.modelData.row)
                 }
             }

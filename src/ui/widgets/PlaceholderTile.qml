@@ -29,9 +29,9 @@ Item {
         width: root.width - 2 * Theme.widgetPadding
         height: label.implicitHeight + 24
         radius: 3
-        color: Theme.buttonPassiveInsideColor ?? "transparent"
+        color: Theme.buttonPassiveInsideColor
         border.width: 1
-        border.color: Theme.buttonPassiveBorderColor ?? Theme.dividerColor
+        border.color: Theme.buttonPassiveBorderColor
 
         Text {
             id: label
@@ -42,7 +42,7 @@ Item {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             text: tileState.title
-            color: Theme.contrastColor(frame.color, Theme.textColor) ?? "black"
+            color: Theme.contrastColor(frame.color, Theme.textColor)
             font.pixelSize: Theme.fontSize(Theme.buttonFontSize)
         }
     }

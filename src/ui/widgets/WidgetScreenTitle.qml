@@ -18,6 +18,6 @@ Item {
         text: parent.text
         font.pixelSize: Theme.fontSize(Theme.screenTitleFontSize)
         font.bold: true
-        color: Theme.actionBarPassiveItemColor ?? (Theme.light ? "black" : "white")
+        color: Theme.actionBarPassiveItemColor
     }
 }
