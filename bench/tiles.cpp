@@ -133,7 +133,7 @@ Window {
     width: 720
     height: 1000
     visible: true
-    color: Theme.backgroundColor ?? "#202020"
+    color: Theme.backgroundColor
     Component.onCompleted: Theme.trackWindow(window)
 
     Flickable {
