@@ -6,7 +6,7 @@
 #include "model/gc.h"
 #include "model/host_answer.h"
 #include "model/listeners.h"
-#include "ui/error_report.h"
+#include "utils/error_report.h"
 #include "utils/errors.h"
 #include "utils/log.h"
 #include "utils/mc.h"

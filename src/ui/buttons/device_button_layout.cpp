@@ -3,7 +3,7 @@
 #include "model/gc.h"
 #include "model/house.h"
 #include "model/listeners.h"
-#include "ui/error_report.h"
+#include "utils/error_report.h"
 #include "utils/errors.h"
 #include "utils/log.h"
 
