@@ -6,7 +6,7 @@
 #include "host_session.h"
 #include "screens/web_screen.h"
 #include "startup.h"
-#include "ui/error_report.h"
+#include "utils/error_report.h"
 #include "utils/errors.h"
 #include "utils/host_link.h"
 #include "utils/ui_thread.h"

@@ -23,15 +23,6 @@ QString dataFolder(const DemoOptions &o)
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/demo-host");
 }
 
-QString suffixFor(const QString &mimeType)
-{
-    if (mimeType == QLatin1String("image/svg+xml")) return QStringLiteral(".svg");
-    if (mimeType == QLatin1String("image/png")) return QStringLiteral(".png");
-    if (mimeType == QLatin1String("image/jpeg")) return QStringLiteral(".jpg");
-    if (mimeType == QLatin1String("application/pdf")) return QStringLiteral(".pdf");
-    if (mimeType == QLatin1String("text/html")) return QStringLiteral(".html");
-    return {};
-}
 } // namespace
 
 Engine::Engine(DemoHostCore &core, const DemoOptions &options, QObject *parent)
@@ -157,7 +148,7 @@ QString Engine::resourceFile(const QString &name)
     safe.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9._-]")), QStringLiteral("_"));
     const QString dir = QDir(m_store->folder()).filePath(QStringLiteral("resources/") + m_configId);
     QDir().mkpath(dir);
-    const QString path = QDir(dir).filePath(safe + suffixFor(r->mimeType));
+    const QString path = QDir(dir).filePath(safe + r->fileSuffix());
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(r->data) != r->data.size()) {
         qCWarning(lcDemoHost) << "Cannot write the resource file" << path;

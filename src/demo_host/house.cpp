@@ -46,6 +46,16 @@ bool Resource::isText() const
     return mimeType.startsWith(QLatin1String("text/")) || mimeType == QLatin1String("image/svg+xml");
 }
 
+QString Resource::fileSuffix() const
+{
+    if (mimeType == QLatin1String("image/svg+xml")) return QStringLiteral(".svg");
+    if (mimeType == QLatin1String("image/png")) return QStringLiteral(".png");
+    if (mimeType == QLatin1String("image/jpeg")) return QStringLiteral(".jpg");
+    if (mimeType == QLatin1String("application/pdf")) return QStringLiteral(".pdf");
+    if (mimeType == QLatin1String("text/html")) return QStringLiteral(".html");
+    return {};
+}
+
 QString numberText(double value)
 {
     if (value == 0) return QStringLiteral("0"); // no "-0"

@@ -167,6 +167,8 @@ struct Resource {
     QString mimeType; // "image/svg+xml", "image/png", "application/pdf", "text/html", ...
     QByteArray data;
     [[nodiscard]] bool isText() const;
+    // The file name suffix of its type (".svg", ".pdf", ...); empty for other types.
+    [[nodiscard]] QString fileSuffix() const;
 };
 
 class House {

@@ -10,7 +10,7 @@
 #include "model/pollers.h"
 #include "screens/launcher_session.h"
 #include "startup.h"
-#include "ui/error_report.h"
+#include "utils/error_report.h"
 #include "ui/toast.h"
 #include "utils/errors.h"
 #include "utils/host_link.h"

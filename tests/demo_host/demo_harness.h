@@ -16,6 +16,13 @@
 #include <memory>
 #include <optional>
 
+// The test data under the source tree; the test's environment names the tree,
+// so the compiled program holds no path of the checkout it was built in.
+inline QString testData(const QString &path)
+{
+    return qEnvironmentVariable("VELTRANO_SOURCE_DIR") + QStringLiteral("/tests/demo_host/data/") + path;
+}
+
 class DemoHarness {
 public:
     // Options of a test: the test catalogue, a data folder of its own, no log printing.
@@ -23,7 +30,7 @@ public:
     {
         demo::DemoOptions o;
         o.dataDir = dataDir;
-        o.catalogue = QStringLiteral(VELTRANO_TEST_DATA "/catalogue.json");
+        o.catalogue = testData(QStringLiteral("catalogue.json"));
         o.quietLog = true;
         o.keychain = false;
         o.cloudLoadMs = 0; // the delays of the demo are not what these tests wait for

@@ -23,7 +23,7 @@ QString err(const QString &text) { return u"__MC_Error__"_s + text; }
 demo::DemoOptions itemOptions(const QString &language = u"en"_s)
 {
     demo::DemoOptions o = DemoHarness::testOptions({});
-    o.catalogue = QStringLiteral(VELTRANO_TEST_DATA "/../items/catalogue.json");
+    o.catalogue = testData(QStringLiteral("../items/catalogue.json"));
     o.language = language;
     return o;
 }

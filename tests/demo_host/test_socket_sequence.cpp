@@ -2,6 +2,7 @@
 // child process over a Unix socket: the contract holds on the wire too, the
 // host calls back into the user interface over the same link, and what was
 // stored is there after the process is started again.
+#include "demo_harness.h"
 #include "host/method_channel.h"
 #include "host/socket_transport.h"
 
@@ -23,7 +24,7 @@ public:
         const QString program = qEnvironmentVariable("VELTRANO_DEMO_HOST");
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start(program, {u"--listen"_s, u"unix:"_s + socket, u"--data-dir"_s, dataDir, u"--quiet"_s, u"--no-keychain"_s,
-                                  u"--catalogue"_s, QStringLiteral(VELTRANO_TEST_DATA "/catalogue.json"), u"--slow-disable"_s, u"400"_s});
+                                  u"--catalogue"_s, testData(QStringLiteral("catalogue.json")), u"--slow-disable"_s, u"400"_s});
         if (!m_process.waitForStarted(5000)) return false;
         QByteArray out;
         while (m_process.state() == QProcess::Running) {

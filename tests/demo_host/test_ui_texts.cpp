@@ -16,7 +16,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString sourceRoot() { return QDir(QStringLiteral(VELTRANO_TEST_DATA "/../../../src/ui")).absolutePath(); }
+QString sourceRoot() { return QDir(qEnvironmentVariable("VELTRANO_SOURCE_DIR") + QStringLiteral("/src/ui")).absolutePath(); }
 
 QString unescape(QString s)
 {

@@ -24,8 +24,6 @@ bool selected(const App &app, const QString &tab)
     });
 }
 
-QString shortName(const QString &demo) { return demo.section(u' ', 1).toLower(); }
-
 } // namespace
 
 class TestJourneyMainScreen : public QObject {

@@ -9,7 +9,7 @@
 #include "model/config_theme.h"
 #include "model/gc.h"
 #include "ui/fonts.h"
-#include "ui/error_report.h"
+#include "utils/error_report.h"
 #include "ui/navigator.h"
 #include "utils/mc.h"
 #include "utils/translation.h"

@@ -11,7 +11,7 @@
 #include "fake_host.h"
 #include "model/config_theme.h"
 #include "model/gc.h"
-#include "ui/error_report.h"
+#include "utils/error_report.h"
 #include "ui/navigator.h"
 #include "ui/time_picker.h"
 #include "ui/toast.h"

@@ -3,7 +3,7 @@
 // and that the calls a lost link breaks make no storm of messages.
 #include "host/method_channel.h"
 #include "host/socket_transport.h"
-#include "ui/error_report.h"
+#include "utils/error_report.h"
 #include "ui/messages.h"
 #include "ui/toast.h"
 #include "utils/host_link.h"

@@ -2,7 +2,6 @@
 // cache, the debug timing line, the inbound dispatcher and log locations.
 #include "fake_host.h"
 #include "wait_task.h"
-#include "model/gc.h"
 #include "utils/log.h"
 #include "utils/mc.h"
 
@@ -24,7 +23,7 @@ class TestMc : public QObject {
 private slots:
     void init()
     {
-        GC::isDebug = false;
+        MC::setTimed(false);
         host = std::make_unique<FakeHost>();
         MC::init(host->uiChannel());
     }
@@ -216,7 +215,7 @@ private slots:
 
     void debugTimingLine()
     {
-        GC::isDebug = true;
+        MC::setTimed(true);
         host->reply(u"htmlWidget::html"_s, QString(1500, u'x'));
         (void)wait(MC::call(u"htmlWidget::html"_s, u"w1"_s, QString()));
         QVERIFY(host->waitForLog(u"debug"_s, u"htmlWidget::html"_s));
@@ -229,7 +228,7 @@ private slots:
         (void)wait(MC::call(u"controller::password"_s, u"ctrl1"_s));
         QVERIFY(host->waitForLog(u"debug"_s, u"controller::password"_s));
         for (const auto &l : host->logLines()) QVERIFY(!l.text.contains(u"s3cret"_s) && !l.text.contains(u"ctrl1"_s));
-        GC::isDebug = false;
+        MC::setTimed(false);
     }
 
     void noTimingLineInReleaseBuilds()

@@ -8,7 +8,7 @@
 #include "startup.h"
 #include "toast_log.h"
 #include "ui/app_style.h"
-#include "ui/error_report.h"
+#include "utils/error_report.h"
 #include "ui/toast.h"
 #include "utils/mc.h"
 #include "utils/translation.h"

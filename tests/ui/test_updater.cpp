@@ -8,7 +8,7 @@
 #include "model/app_brand.h"
 #include "model/config_theme.h"
 #include "model/gc.h"
-#include "ui/error_report.h"
+#include "utils/error_report.h"
 #include "ui/fonts.h"
 #include "utils/errors.h"
 #include "utils/mc.h"

@@ -39,15 +39,6 @@ const Resource *houseResource(const House &house, const QString &name)
 
 QString bareName(const QString &name) { return name.endsWith(kSvgSuffix) ? name.chopped(kSvgSuffix.size()) : name; }
 
-QString suffixFor(const QString &mimeType)
-{
-    if (mimeType == QLatin1String("image/svg+xml")) return QStringLiteral(".svg");
-    if (mimeType == QLatin1String("image/png")) return QStringLiteral(".png");
-    if (mimeType == QLatin1String("image/jpeg")) return QStringLiteral(".jpg");
-    if (mimeType == QLatin1String("application/pdf")) return QStringLiteral(".pdf");
-    if (mimeType == QLatin1String("text/html")) return QStringLiteral(".html");
-    return {};
-}
 
 // Shared icons written once into the data folder, for callers that want a file.
 QString sharedIconFile(Engine &engine, const QString &name)
@@ -94,7 +85,7 @@ void registerResourceMethods(DemoHostCore &core, Engine &engine)
         if (const Resource *r = houseResource(house, a[0])) {
             const QJsonValue entry = house.document().value(QStringLiteral("resources")).toObject().value(r->name);
             const QString file = entry.toObject().value(QStringLiteral("file")).toString();
-            return file.isEmpty() ? r->name + suffixFor(r->mimeType) : file;
+            return file.isEmpty() ? r->name + r->fileSuffix() : file;
         }
         if (QFile::exists(sharedIconPath(bareName(a[0])))) return bareName(a[0]) + kSvgSuffix;
         return QString();

@@ -1,6 +1,6 @@
 #include "analog_value.h"
 
-#include "ui/error_report.h"
+#include "utils/error_report.h"
 #include "utils/log.h"
 #include "utils/mc.h"
 

@@ -7,9 +7,10 @@
 #include "model/house.h"
 #include "model/info.h"
 #include "model/type.h"
-#include "ui/error_report.h"
+#include "utils/error_report.h"
 #include "ui/messages.h"
 #include "ui/navigator.h"
+#include "ui/popups.h"
 #include "screens/fixed_screen.h"
 #include "screens/floating_screen.h"
 #include "screens/launcher_links.h"
@@ -170,12 +171,11 @@ QCoro::Task<void> handleTap(QPointer<QQuickItem> context, QString item, bool nor
 
 Buttons::OnClick Buttons::getOnClick(QQuickItem *context, const QString &item, bool normalGroupAsFloatingScreen)
 {
-    QPointer<QQuickItem> guarded(context);
-    const bool hadContext = context != nullptr;
-    return [guarded, hadContext, item, normalGroupAsFloatingScreen]() -> QCoro::Task<void> {
+    const PopupContext from(context);
+    return [from, item, normalGroupAsFloatingScreen]() -> QCoro::Task<void> {
         // The view was closed: nothing to do.
-        if (hadContext && guarded.isNull()) co_return;
-        co_await handleTap(guarded, item, normalGroupAsFloatingScreen);
+        if (from.gone()) co_return;
+        co_await handleTap(from.item(), item, normalGroupAsFloatingScreen);
     };
 }
 
@@ -238,7 +238,7 @@ QCoro::Task<void> Buttons::openMultiAnalogDialog(QQuickItem *context, QString id
                                                  std::optional<std::vector<std::pair<QString, QString>>> analogs,
                                                  std::optional<QString> title)
 {
-    QPointer<QQuickItem> guarded(context);
+    const PopupContext from(context);
     std::unique_ptr<MultiAnalogDialogState> state;
     std::exception_ptr failure;
     try {
@@ -251,8 +251,6 @@ QCoro::Task<void> Buttons::openMultiAnalogDialog(QQuickItem *context, QString id
         Messages::show(TS(QStringLiteral("Not available")));
         co_return;
     }
-    // The tapped view went meanwhile: so did its route.
-    if (context && !guarded) co_return;
-    co_await DeviceDialogs::show(guarded, QStringLiteral("qrc:/Veltrano/buttons/MultiAnalogDialog.qml"),
-                                 state.release());
+    co_await Popups::exec(from, QUrl(QStringLiteral("qrc:/Veltrano/buttons/MultiAnalogDialog.qml")),
+                          std::move(state));
 }

@@ -5,7 +5,7 @@
 #include "model/customer.h"
 #include "model/gc.h"
 #include "model/host_answer.h"
-#include "ui/error_report.h"
+#include "utils/error_report.h"
 #include "utils/log.h"
 #include "utils/mc.h"
 #include "utils/translation.h"

@@ -9,7 +9,6 @@
 #include "utils/mc.h"
 #include "utils/translation.h"
 
-#include <QJSEngine>
 #include <QTime>
 
 #include <memory>
@@ -20,62 +19,47 @@ constexpr qint64 kDayMs = 24LL * 3600 * 1000;
 
 void notAvailable() { Messages::show(TS(QStringLiteral("Not available"))); }
 
-// The tapped view went while the dialog's values loaded: so did its route.
-bool contextGone(bool hadContext, const QPointer<QQuickItem> &context) { return hadContext && context.isNull(); }
-
 } // namespace
 
 namespace DeviceDialogs {
 
-QCoro::Task<bool> show(QQuickItem *context, QString url, QObject *state, QVariantMap properties,
-                       std::source_location loc)
+namespace {
+// Opens a loaded dialog state's view for the route it was asked from.
+QCoro::Task<void> showLoaded(PopupContext from, const char *view, std::unique_ptr<QObject> state)
 {
-    std::unique_ptr<QObject> owned(state);
-    if (state) properties.insert(QStringLiteral("state"), QVariant::fromValue(state));
-    const QPointer<QObject> dialog = Popups::open(context, QUrl(url), properties, QStringLiteral("the dialog ") + url, loc);
-    if (!dialog) co_return false;
-    if (state) {
-        QJSEngine::setObjectOwnership(state, QJSEngine::CppOwnership);
-        state->setParent(dialog);
-        owned.release();
-    }
-    co_await Popups::closed(dialog);
-    co_return true;
+    if (from.gone()) co_return;
+    if (!state) co_return notAvailable();
+    co_await Popups::exec(from, QUrl(QStringLiteral("qrc:/Veltrano/buttons/") + QLatin1String(view)),
+                          std::move(state));
 }
+} // namespace
 
 QCoro::Task<void> analog(QPointer<QQuickItem> context, QString id)
 {
-    const bool hadContext = !context.isNull();
-    std::unique_ptr<AnalogDialogState> state = co_await AnalogDialogState::load(id);
-    if (contextGone(hadContext, context)) co_return;
-    if (!state) co_return notAvailable();
-    co_await show(context, QStringLiteral("qrc:/Veltrano/buttons/AnalogDialog.qml"), state.release());
+    const PopupContext from(context);
+    std::unique_ptr<QObject> state = co_await AnalogDialogState::load(id);
+    co_await showLoaded(from, "AnalogDialog.qml", std::move(state));
 }
 
 QCoro::Task<void> enumeration(QPointer<QQuickItem> context, QString id)
 {
-    const bool hadContext = !context.isNull();
-    std::unique_ptr<ChoiceDialogState> state = co_await ChoiceDialogState::loadEnumeration(id);
-    if (contextGone(hadContext, context)) co_return;
-    if (!state) co_return notAvailable();
-    co_await show(context, QStringLiteral("qrc:/Veltrano/buttons/EnumDialog.qml"), state.release());
+    const PopupContext from(context);
+    std::unique_ptr<QObject> state = co_await ChoiceDialogState::loadEnumeration(id);
+    co_await showLoaded(from, "EnumDialog.qml", std::move(state));
 }
 
 QCoro::Task<void> bitField(QPointer<QQuickItem> context, QString id)
 {
-    const bool hadContext = !context.isNull();
-    std::unique_ptr<ChoiceDialogState> state = co_await ChoiceDialogState::loadBitField(id);
-    if (contextGone(hadContext, context)) co_return;
-    if (!state) co_return notAvailable();
-    co_await show(context, QStringLiteral("qrc:/Veltrano/buttons/BitFieldDialog.qml"), state.release());
+    const PopupContext from(context);
+    std::unique_ptr<QObject> state = co_await ChoiceDialogState::loadBitField(id);
+    co_await showLoaded(from, "BitFieldDialog.qml", std::move(state));
 }
 
 QCoro::Task<void> text(QPointer<QQuickItem> context, QString id)
 {
-    const bool hadContext = !context.isNull();
-    std::unique_ptr<TextDialogState> state = co_await TextDialogState::load(id);
-    if (contextGone(hadContext, context)) co_return;
-    co_await show(context, QStringLiteral("qrc:/Veltrano/buttons/TextDialog.qml"), state.release());
+    const PopupContext from(context);
+    std::unique_ptr<QObject> state = co_await TextDialogState::load(id);
+    co_await showLoaded(from, "TextDialog.qml", std::move(state));
 }
 
 QTime timeOfRawValue(const QString &rawValue)
@@ -91,10 +75,10 @@ QString rawValueOfTime(QTime time) { return QString::number((qint64(time.hour())
 
 QCoro::Task<void> time(QPointer<QQuickItem> context, QString id)
 {
-    const bool hadContext = !context.isNull();
+    const PopupContext from(context);
     const QTime initial = timeOfRawValue(co_await MC::call(QStringLiteral("device::rawValue"), id));
-    if (contextGone(hadContext, context)) co_return;
-    const std::optional<QTime> chosen = co_await TimePicker::show(context, initial, GC::isDesktop());
+    if (from.gone()) co_return;
+    const std::optional<QTime> chosen = co_await TimePicker::show(from.item(), initial, GC::isDesktop());
     if (chosen == initial) co_return;
     if (!chosen) (void)co_await MC::call(QStringLiteral("device::setValue"), id, nullptr);
     else (void)co_await MC::call(QStringLiteral("device::setValue"), id, rawValueOfTime(*chosen));

@@ -4,11 +4,6 @@
 #include <QPointer>
 #include <QQuickItem>
 #include <QString>
-#include <QVariantMap>
-
-#include <source_location>
-
-class QObject;
 
 // The dialogs that set a device, each opened for the route of the tapped view
 // and finished when the dialog has closed; none when that view went meanwhile.
@@ -28,13 +23,5 @@ QCoro::Task<void> time(QPointer<QQuickItem> context, QString id);
 [[nodiscard]] QTime timeOfRawValue(const QString &rawValue);
 // Milliseconds since midnight as the host core takes them.
 [[nodiscard]] QString rawValueOfTime(QTime time);
-
-// Opens the dialog view `url` (a Popup) for the route of `context`, or of the
-// root navigator (Popups::open), with `properties`; `state`, when given, is
-// handed over to the dialog as its property "state" and deleted with it.
-// Finishes when the dialog has closed, also when its route took it; at once
-// (false) when there is no window or the view failed.
-QCoro::Task<bool> show(QQuickItem *context, QString url, QObject *state, QVariantMap properties = {},
-                       std::source_location loc = std::source_location::current());
 
 } // namespace DeviceDialogs

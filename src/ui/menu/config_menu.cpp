@@ -4,7 +4,7 @@
 #include "model/app_brand.h"
 #include "model/gc.h"
 #include "screens/launcher_screen.h"
-#include "ui/error_report.h"
+#include "utils/error_report.h"
 #include "ui/messages.h"
 #include "utils/mc.h"
 #include "utils/translation.h"

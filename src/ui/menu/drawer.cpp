@@ -10,7 +10,7 @@
 #include "screens/floating_screen.h"
 #include "screens/launcher_configs.h"
 #include "screens/launcher_screen.h"
-#include "ui/error_report.h"
+#include "utils/error_report.h"
 #include "ui/icons.h"
 #include "ui/messages.h"
 #include "ui/navigator.h"

@@ -27,6 +27,7 @@ host::Future<bool>::Promise &startupPromise()
 QCoro::Task<void> GC::init()
 {
     isDebug = co_await MC::call(QStringLiteral("gc::isDebug")) == QLatin1String("true");
+    MC::setTimed(isDebug);
     isMac = co_await MC::call(QStringLiteral("gc::isAppMac")) == QLatin1String("true");
 }
 
@@ -100,5 +101,6 @@ void GC::reset()
         s_startup->setError(std::make_exception_ptr(ChannelError(QStringLiteral("The session with the host core ended"))));
     s_startup.reset();
     isDebug = false;
+    MC::setTimed(false);
     isMac = false;
 }

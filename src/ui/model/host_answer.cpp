@@ -107,6 +107,14 @@ QString optionalText(const QJsonObject &object, const QString &member, const QSt
     return value.toString();
 }
 
+void expectOptional(const QJsonObject &object, const QString &member, QJsonValue::Type type, const QString &what)
+{
+    const QJsonValue value = object.value(member);
+    if (value.isUndefined() || value.isNull() || value.type() == type) return;
+    throw VeltranoError(what + QStringLiteral(": member \"%1\" is %2, not %3")
+                                   .arg(member, typeName(value), typeName(QJsonValue(type))));
+}
+
 bool boolean(const QJsonObject &object, const QString &member, const QString &what)
 {
     const QJsonValue value = object.value(member);

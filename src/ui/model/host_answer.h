@@ -34,6 +34,8 @@ namespace HostAnswer {
 [[nodiscard]] QString text(const QJsonObject &object, const QString &member, const QString &what);
 // A member that may be missing or null (a null QString); other types throw.
 [[nodiscard]] QString optionalText(const QJsonObject &object, const QString &member, const QString &what);
+// A member that may be missing or null, else must be of `type`; other types throw.
+void expectOptional(const QJsonObject &object, const QString &member, QJsonValue::Type type, const QString &what);
 // A member that must be a JSON truth value.
 [[nodiscard]] bool boolean(const QJsonObject &object, const QString &member, const QString &what);
 

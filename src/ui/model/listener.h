@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/error_report.h"
+#include "utils/error_report.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>

@@ -1,6 +1,6 @@
 #include "listeners.h"
 
-#include "ui/error_report.h"
+#include "utils/error_report.h"
 #include "utils/async_mutex.h"
 #include "utils/log.h"
 #include "utils/mc.h"

@@ -1,7 +1,7 @@
 #include "pollers.h"
 
 #include "model/host_answer.h"
-#include "ui/error_report.h"
+#include "utils/error_report.h"
 #include "utils/mc.h"
 
 QCoro::Task<void> Pollers::refresh()

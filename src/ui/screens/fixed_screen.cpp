@@ -1,7 +1,7 @@
 #include "fixed_screen.h"
 
 #include "ui/navigator.h"
-#include "ui/error_report.h"
+#include "utils/error_report.h"
 #include "utils/log.h"
 #include "utils/mc.h"
 #include "utils/translation.h"

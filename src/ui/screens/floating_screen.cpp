@@ -6,7 +6,7 @@
 #include "model/pollers.h"
 #include "model/type.h"
 #include "screens/main_screen.h"
-#include "ui/error_report.h"
+#include "utils/error_report.h"
 #include "ui/navigator.h"
 #include "utils/log.h"
 #include "utils/mc.h"

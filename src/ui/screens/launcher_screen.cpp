@@ -9,7 +9,7 @@
 #include "screens/launcher_look.h"
 #include "screens/launcher_links.h"
 #include "screens/main_screen.h"
-#include "ui/error_report.h"
+#include "utils/error_report.h"
 #include "ui/messages.h"
 #include "ui/navigator.h"
 #include "utils/errors.h"

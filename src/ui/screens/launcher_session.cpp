@@ -11,7 +11,7 @@
 #include "screens/launcher_configs.h"
 #include "screens/launcher_links.h"
 #include "screens/launcher_screen.h"
-#include "ui/error_report.h"
+#include "utils/error_report.h"
 #include "ui/messages.h"
 #include "utils/errors.h"
 #include "utils/log.h"

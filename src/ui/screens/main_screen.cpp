@@ -7,7 +7,7 @@
 #include "model/house.h"
 #include "model/listeners.h"
 #include "model/pollers.h"
-#include "ui/error_report.h"
+#include "utils/error_report.h"
 #include "ui/navigator.h"
 #include "ui/popups.h"
 #include "utils/log.h"
@@ -303,12 +303,10 @@ QCoro::Task<void> MainScreenState::alarmsChanged()
     QQuickItem *view = nullptr;
     for (QObject *o = parent(); o && !view; o = o->parent()) view = qobject_cast<QQuickItem *>(o);
     if (!view) co_return;
-    const QPointer<QObject> dialog = Popups::open(view, QUrl(QStringLiteral("qrc:/Veltrano/screens/AlarmDialog.qml")),
-                                                  {{QStringLiteral("mainState"), QVariant::fromValue(this)}},
-                                                  QStringLiteral("the new-alarm dialog"));
-    if (!dialog) co_return;
-    co_await Popups::closed(dialog);
-    if (self) self->alarmDialogClosed();
+    const QVariantMap properties{{QStringLiteral("mainState"), QVariant::fromValue(this)}};
+    const bool shown = co_await Popups::exec(view, QUrl(QStringLiteral("qrc:/Veltrano/screens/AlarmDialog.qml")),
+                                             nullptr, properties, QStringLiteral("the new-alarm dialog"));
+    if (shown && self) self->alarmDialogClosed();
 }
 
 QCoro::Task<bool> MainScreenState::checkAlarms()

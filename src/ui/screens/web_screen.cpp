@@ -3,7 +3,7 @@
 #include "model/app_brand.h"
 #include "screens/launcher_screen.h"
 #include "screens/main_screen.h"
-#include "ui/error_report.h"
+#include "utils/error_report.h"
 #include "ui/messages.h"
 #include "ui/navigator.h"
 #include "utils/edition_settings.h"

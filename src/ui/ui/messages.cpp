@@ -1,7 +1,7 @@
 #include "messages.h"
 
 #include "model/config_theme.h"
-#include "error_report.h"
+#include "utils/error_report.h"
 #include "navigator.h"
 #include "popups.h"
 #include "toast.h"

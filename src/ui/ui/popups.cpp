@@ -301,6 +301,29 @@ QObject *Popups::open(QQuickItem *context, const QUrl &url, QVariantMap properti
     return popup;
 }
 
+QObject *Popups::open(const PopupContext &context, const QUrl &url, std::unique_ptr<QObject> state,
+                      const char *stateProperty, QVariantMap properties, const QString &what, std::source_location loc)
+{
+    if (context.gone()) return nullptr;
+    if (state) properties.insert(QString::fromLatin1(stateProperty), QVariant::fromValue(state.get()));
+    QObject *popup = open(context.item(), url, std::move(properties), what, loc);
+    if (popup && state) {
+        QJSEngine::setObjectOwnership(state.get(), QJSEngine::CppOwnership);
+        state.release()->setParent(popup);
+    }
+    return popup;
+}
+
+QCoro::Task<bool> Popups::exec(PopupContext context, QUrl url, std::unique_ptr<QObject> state,
+                               QVariantMap properties, QString what, std::source_location loc)
+{
+    const QPointer<QObject> popup =
+        open(context, url, std::move(state), "state", std::move(properties), what, loc);
+    if (!popup) co_return false;
+    co_await closed(popup);
+    co_return true;
+}
+
 void Popups::bind(QObject *popup)
 {
     if (!popup || watchOf(popup)) return;

@@ -5,12 +5,26 @@
 #include <QObject>
 #include <QPointer>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QUrl>
 #include <QVariantMap>
 
+#include <memory>
 #include <source_location>
 
-class QQuickItem;
+
+// The item a popup is asked for from, kept across the awaits that load what the
+// popup shows. Once that item has gone, so has its route: nothing is opened.
+class PopupContext {
+public:
+    PopupContext(QQuickItem *item = nullptr) : m_item(item), m_given(item != nullptr) {} // NOLINT: implicit by design
+    [[nodiscard]] QQuickItem *item() const { return m_item; }
+    [[nodiscard]] bool gone() const { return m_given && m_item.isNull(); }
+
+private:
+    QPointer<QQuickItem> m_item;
+    bool m_given;
+};
 
 // The one way a dialog, picker, menu or drawer of the app is opened (or, when
 // a view declares it, bound). A popup belongs to the route that opened it: the
@@ -38,6 +52,17 @@ public:
     // names it in the log ("the message dialog"); the file name when empty.
     static QObject *open(QQuickItem *context, const QUrl &url, QVariantMap properties = {},
                          const QString &what = {}, std::source_location loc = std::source_location::current());
+    // As open(), handing `state` to the popup as its property `stateProperty`:
+    // the state is deleted with the popup, or at once when the popup does not
+    // open. Null, with nothing shown, when `context` has gone.
+    static QObject *open(const PopupContext &context, const QUrl &url, std::unique_ptr<QObject> state,
+                         const char *stateProperty = "state", QVariantMap properties = {}, const QString &what = {},
+                         std::source_location loc = std::source_location::current());
+    // Opens as above and finishes when the popup has closed, also when its
+    // route took it; false at once when it did not open.
+    static QCoro::Task<bool> exec(PopupContext context, QUrl url, std::unique_ptr<QObject> state = {},
+                                  QVariantMap properties = {}, QString what = {},
+                                  std::source_location loc = std::source_location::current());
     // Ties a popup declared in a view (a drawer, a menu) to its route: each time
     // it opens, the route of its parent is watched until it closes.
     Q_INVOKABLE static void bind(QObject *popup);

@@ -1,6 +1,6 @@
 #include "resource_icon.h"
 
-#include "error_report.h"
+#include "utils/error_report.h"
 #include "model/config_theme.h"
 #include "utils/log.h"
 #include "utils/mc.h"

@@ -1,6 +1,6 @@
 #include "time_picker.h"
 
-#include "buttons/device_dialogs.h"
+#include "ui/popups.h"
 
 #include <QFont>
 #include <QMouseEvent>
@@ -260,14 +260,15 @@ void TimeDial::paint(QPainter *painter)
 
 QCoro::Task<std::optional<QTime>> TimePicker::show(QQuickItem *context, QTime initial, bool use24)
 {
-    auto *state = new TimePickerState(initial, use24);
+    auto state = std::make_unique<TimePickerState>(initial, use24);
     // The state dies with the dialog; its answer is kept here when a button
     // gives one. Closed without a button (a tap outside, back) it gives the
     // initial time like Cancel: dismissing must not clear a device's time.
     auto result = std::make_shared<std::optional<QTime>>(initial);
-    QObject::connect(state, &TimePickerState::finished, state, [state, result] { *result = state->result(); });
+    TimePickerState *picker = state.get();
+    QObject::connect(picker, &TimePickerState::finished, picker, [picker, result] { *result = picker->result(); });
     const bool shown =
-        co_await DeviceDialogs::show(context, QStringLiteral("qrc:/Veltrano/ui/TimePickerDialog.qml"), state);
+        co_await Popups::exec(context, QUrl(QStringLiteral("qrc:/Veltrano/ui/TimePickerDialog.qml")), std::move(state));
     if (!shown) co_return initial;
     co_return *result;
 }

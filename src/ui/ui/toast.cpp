@@ -1,5 +1,8 @@
 #include "toast.h"
 
+#include "model/gc.h"
+#include "utils/error_report.h"
+
 Toast::Toast()
 {
     m_timer.setSingleShot(true);
@@ -13,6 +16,10 @@ Toast *Toast::instance()
     static Toast *toast = [] {
         auto *t = new Toast;
         QJSEngine::setObjectOwnership(t, QJSEngine::CppOwnership);
+        // The window's toast is where a debug build shows what nothing caught.
+        setUncaughtView([t](const QString &text) {
+            if (GC::isDebug) t->show(text, QColor(Qt::red), QColor(Qt::white), 5000, true);
+        });
         return t;
     }();
     return toast;

@@ -2,7 +2,6 @@
 
 #include "log.h"
 #include "lru_cache.h"
-#include "model/gc.h"
 #include "host/future.h"
 #include "host/method_channel.h"
 
@@ -38,6 +37,7 @@ struct Cache {
 
 QPointer<host::MethodChannel> s_channel;
 std::shared_ptr<Cache> s_cache = std::make_shared<Cache>();
+bool s_timed = false;
 QHash<QString, MC::InboundAction> s_inbound;
 
 void checkArg(const Arg &arg, const QString &method, std::source_location loc)
@@ -113,6 +113,8 @@ void MC::init(host::MethodChannel *channel, Loc loc)
 
 host::MethodChannel *MC::channel() { return s_channel.data(); }
 
+void MC::setTimed(bool timed) { s_timed = timed; }
+
 QString MC::encodeArgs(const Arg &a1, const Arg &a2, const Arg &a3, const Arg &a4)
 {
     QString text;
@@ -163,7 +165,7 @@ QCoro::Task<QString> MC::callCached(QString method, Arg a1, Arg a2, Arg a3, Arg 
 QCoro::Task<QString> MC::send(QString method, QString argText, Loc loc)
 {
     QElapsedTimer timer;
-    const bool timed = GC::isDebug;
+    const bool timed = s_timed;
     if (timed) timer.start();
 
     host::MethodChannel *channel = s_channel.data();

@@ -44,6 +44,9 @@ public:
     // Installs the dispatcher on `channel` and empties the cache.
     static void init(host::MethodChannel *channel, Loc loc = Loc::current());
     [[nodiscard]] static host::MethodChannel *channel();
+    // Times every call in its log line; set at start-up when the host core
+    // runs a debug build.
+    static void setTimed(bool timed);
 
     // The host's result; a null QString is null. Throws HostError for an error
     // report, ChannelError when the link fails, ArgumentError for a text that

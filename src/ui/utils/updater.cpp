@@ -5,7 +5,7 @@
 #include "model/gc.h"
 #include "model/host_answer.h"
 #include "screens/launcher_screen.h"
-#include "ui/error_report.h"
+#include "utils/error_report.h"
 #include "utils/errors.h"
 #include "utils/mc.h"
 #include "utils/translation.h"
@@ -22,31 +22,15 @@ const QString kUpdateNow = QStringLiteral("updateNow");
 const QString kLater = QStringLiteral("later");
 const QString kDownload = QStringLiteral("download");
 
-QString typeName(const QJsonValue &v)
-{
-    switch (v.type()) {
-    case QJsonValue::Bool: return QStringLiteral("a truth value");
-    case QJsonValue::Double: return QStringLiteral("a number");
-    case QJsonValue::String: return QStringLiteral("a text");
-    case QJsonValue::Array: return QStringLiteral("an array");
-    case QJsonValue::Object: return QStringLiteral("an object");
-    default: return QStringLiteral("null");
-    }
-}
-
 // A member that may be left out (or null) but must otherwise have its type.
 void expect(const QJsonObject &o, const char *member, QJsonValue::Type type, const QString &what)
 {
-    const QJsonValue v = o.value(QLatin1String(member));
-    if (v.isUndefined() || v.isNull() || v.type() == type) return;
-    throw VeltranoError(what + QStringLiteral(": member \"") + QLatin1String(member) + QStringLiteral("\" is ") +
-                        typeName(v) + QStringLiteral(", not ") + typeName(QJsonValue(type)));
+    HostAnswer::expectOptional(o, QLatin1String(member), type, what);
 }
 
 QString optionalText(const QJsonObject &o, const char *member, const QString &what)
 {
-    expect(o, member, QJsonValue::String, what);
-    return o.value(QLatin1String(member)).toString();
+    return HostAnswer::optionalText(o, QLatin1String(member), what);
 }
 } // namespace
 

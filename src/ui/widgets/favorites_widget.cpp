@@ -1,7 +1,7 @@
 #include "favorites_widget.h"
 
 #include "model/host_answer.h"
-#include "ui/error_report.h"
+#include "utils/error_report.h"
 #include "ui/messages.h"
 #include "ui/popups.h"
 #include "utils/errors.h"
@@ -55,28 +55,18 @@ void FavoritesWidgetState::openDialog(QQuickItem *context) { runDetached(showDia
 QCoro::Task<void> FavoritesWidgetState::showDialog(QPointer<QQuickItem> context)
 {
     QPointer<FavoritesWidgetState> self(this);
-    const bool hadContext = !context.isNull();
+    const PopupContext from(context);
     QPointer<FavoritesTree> tree = new FavoritesTree(this);
     tree->setProperty("favoritesState", QVariant::fromValue(this));
     const bool loaded = co_await tree->fetch();
     if (!self || !tree) co_return;
-    if (!loaded) {
-        delete tree;
-        co_return;
-    }
-    // The tile may have gone while the tree loaded: then so has its route.
-    if (hadContext && !context) {
-        delete tree;
-        co_return;
-    }
-    QObject *dialog = Popups::open(context, QUrl(QStringLiteral("qrc:/Veltrano/widgets/FavoritesDialog.qml")),
-                                   {{QStringLiteral("tree"), QVariant::fromValue(tree.data())}},
-                                   QStringLiteral("the favourites dialog"));
-    if (!dialog) {
-        delete tree;
-        co_return;
-    }
-    tree->setParent(dialog);
+    // Deleted with the dialog, or here when there is none.
+    std::unique_ptr<QObject> owned(tree.data());
+    if (!loaded) co_return;
+    // The tile may have gone while the tree loaded: then so has its route, and nothing opens.
+    QObject *dialog = Popups::open(from, QUrl(QStringLiteral("qrc:/Veltrano/widgets/FavoritesDialog.qml")),
+                                   std::move(owned), "tree", {}, QStringLiteral("the favourites dialog"));
+    if (!dialog) co_return;
     m_dialog = dialog;
     emit dialogOpened();
 }

@@ -2,7 +2,7 @@
 
 #include "model/host_answer.h"
 #include "model/house.h"
-#include "ui/error_report.h"
+#include "utils/error_report.h"
 #include "utils/errors.h"
 #include "utils/log.h"
 #include "utils/mc.h"

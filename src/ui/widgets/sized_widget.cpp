@@ -2,7 +2,7 @@
 
 #include "model/host_answer.h"
 #include "model/pollers.h"
-#include "ui/error_report.h"
+#include "utils/error_report.h"
 #include "ui/layout.h"
 #include "utils/errors.h"
 #include "utils/log.h"

@@ -1,6 +1,6 @@
 #include "widget_loader.h"
 
-#include "ui/error_report.h"
+#include "utils/error_report.h"
 #include "utils/errors.h"
 #include "utils/log.h"
 #include "widgets/widgets.h"

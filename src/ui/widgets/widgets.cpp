@@ -2,7 +2,7 @@
 
 #include "model/enum_names.h"
 #include "model/gc.h"
-#include "ui/error_report.h"
+#include "utils/error_report.h"
 #include "utils/log.h"
 #include "utils/translation.h"
 

@@ -1,11 +1,15 @@
 #include "error_report.h"
 
-#include "model/gc.h"
-#include "toast.h"
+#include "host/method_channel.h"
 #include "utils/errors.h"
 #include "utils/log.h"
 #include "utils/mc.h"
-#include "host/method_channel.h"
+
+namespace {
+std::function<void(const QString &)> s_view;
+} // namespace
+
+void setUncaughtView(std::function<void(const QString &text)> view) { s_view = std::move(view); }
 
 void reportUncaught(const std::exception_ptr &error)
 {
@@ -25,7 +29,7 @@ void reportUncaught(const std::exception_ptr &error)
         return;
     }
     Log::error(line, where);
-    if (GC::isDebug) Toast::instance()->show(text, QColor(Qt::red), QColor(Qt::white), 5000, true);
+    if (s_view) s_view(text);
 }
 
 bool isLostLinkError(const std::exception_ptr &error)
