@@ -1,0 +1,148 @@
+// The small home-page tiles against a scripted house: the header (name,
+// arrow and press only with a target, colours that read on the band).
+#include "test_widgets_fixture.h"
+
+#include "model/config_theme.h"
+#include "model/customer.h"
+#include "qml_view.h"
+#include "utils/translation.h"
+#include "wait_task.h"
+#include "widgets/header_widget.h"
+
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+std::optional<QColor> colour(const QString &name)
+{
+    if (name.isEmpty()) return std::nullopt;
+    return QColor(name);
+}
+} // namespace
+
+class TestHomeTiles : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<ItemHost> host;
+    std::unique_ptr<QQmlEngine> engine;
+
+    // A window of `width` holding `items`, shown.
+    std::unique_ptr<QQuickWindow> makeWindow(const QString &items, int width = 400, int height = 200)
+    {
+        const QByteArray qml = ("import QtQuick\nimport Veltrano\nWindow { visible: true; color: \"white\"; width: " +
+                                QString::number(width) + "; height: " + QString::number(height) + "\n" + items + "\n}")
+                                   .toUtf8();
+        return view::makeWindow(*engine, qml.constData());
+    }
+
+    template <typename State> State *stateOf(QQuickWindow *window, const QString &name, const char *property)
+    {
+        QQuickItem *tile = view::findItem(window->contentItem(), name);
+        return tile ? qobject_cast<State *>(tile->property(property).value<QObject *>()) : nullptr;
+    }
+
+private slots:
+    void initTestCase() { engine = view::makeEngine(); }
+
+    void init()
+    {
+        host = ItemHost::start();
+        ConfigTheme::resetForTest();
+        Customer::reset();
+        Translation::systemLanguage = u"en"_s;
+    }
+
+    void cleanup() { host.reset(); }
+
+    void headerPressesOnlyWithATarget_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("no target") << QString();
+        QTest::newRow("a target") << u"holiday"_s;
+    }
+
+    void headerPressesOnlyWithATarget()
+    {
+        QFETCH(QString, target);
+        host->widget(u"h"_s, u"HeaderWidget"_s, true);
+        host->set(u"topologyItem::name"_s, u"h"_s, u"Welcome home"_s);
+        host->set(u"headerWidget::target"_s, u"h"_s, target);
+        auto window = makeWindow(u"HeaderWidget { objectName: \"tile\"; itemId: \"h\"; width: 400 }"_s);
+        QVERIFY(window);
+        auto *state = stateOf<HeaderWidgetState>(window.get(), u"tile"_s, "headerState");
+        QVERIFY(state);
+        QTRY_VERIFY(state->initialised());
+        QTRY_COMPARE(view::findItem(window->contentItem(), u"headerName"_s)->property("text").toString(),
+                     u"Welcome home"_s);
+        QQuickItem *button = view::findItem(window->contentItem(), u"headerButton"_s);
+        QQuickItem *arrow = view::findItem(window->contentItem(), u"headerArrow"_s);
+        QTRY_VERIFY(button->width() > 0);
+        QCOMPARE(button->isEnabled(), !target.isNull());
+        QCOMPARE(arrow->isVisible(), !target.isNull());
+        // Centred on the full width.
+        QCOMPARE(qRound(button->x() + button->width() / 2), 200);
+        host->clear();
+        QSignalSpy clicks(button, SIGNAL(clicked()));
+        view::tap(window.get(), button);
+        QCOMPARE(clicks.count(), target.isNull() ? 0 : 1);
+        if (target.isNull()) {
+            QTest::qWait(50);
+            QVERIFY(host->logs(u"debug"_s).filter(u"Header widget"_s).isEmpty());
+        } else {
+            QVERIFY(host->waitForLog(u"debug"_s, u"Header widget Welcome home click"_s));
+        }
+    }
+
+    void headerLabelReadsOnItsBand_data()
+    {
+        QTest::addColumn<QString>("background");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("themeText");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("white on white turns black") << u"#FFFFFF"_s << u"#FFFFFF"_s << QString() << u"#000000"_s;
+        QTest::newRow("black on black turns white") << u"#000000"_s << u"#000000"_s << QString() << u"#ffffff"_s;
+        QTest::newRow("a readable colour stays") << u"#0B3954"_s << u"#FFD700"_s << QString() << u"#ffd700"_s;
+        QTest::newRow("no text colour: black on a light band") << u"#EEEEEE"_s << QString() << QString() << u"#000000"_s;
+        QTest::newRow("no band: the text colour as given") << QString() << u"#123456"_s << QString() << u"#123456"_s;
+        QTest::newRow("neither: the theme's text colour") << QString() << QString() << u"#AA0000"_s << u"#aa0000"_s;
+    }
+
+    void headerLabelReadsOnItsBand()
+    {
+        QFETCH(QString, background);
+        QFETCH(QString, text);
+        QFETCH(QString, themeText);
+        QFETCH(QString, expected);
+        ConfigTheme::textColor = colour(themeText);
+        QCOMPARE(HeaderWidgetState::labelColorFor(colour(background), colour(text)).name(), expected);
+    }
+
+    void headerTakesTheItemsColoursElseTheThemes()
+    {
+        ConfigTheme::headerBackgroundColor = QColor(u"#FFFFFF"_s);
+        ConfigTheme::headerForegroundColor = QColor(u"#FFFFFF"_s);
+        host->widget(u"a"_s, u"HeaderWidget"_s, true);
+        host->widget(u"b"_s, u"HeaderWidget"_s, true);
+        host->set(u"headerWidget::backgroundColor"_s, u"b"_s, u"#0B3954"_s);
+        host->set(u"headerWidget::textColor"_s, u"b"_s, u"#FFFF00"_s);
+        HeaderWidgetState a;
+        a.setItemId(u"a"_s);
+        a.componentComplete();
+        HeaderWidgetState b;
+        b.setItemId(u"b"_s);
+        b.componentComplete();
+        QTRY_VERIFY(a.initialised() && b.initialised());
+        QCOMPARE(a.backgroundColor().name(), u"#ffffff"_s);
+        QCOMPARE(a.labelColor().name(), u"#000000"_s); // the theme's white would not read on white
+        QCOMPARE(b.backgroundColor().name(), u"#0b3954"_s);
+        QCOMPARE(b.labelColor().name(), u"#ffff00"_s);
+        // Colours are asked once; the name at every refresh.
+        QCOMPARE(host->count(u"headerWidget::backgroundColor"_s, u"b"_s), 1);
+        QCOMPARE(host->count(u"topologyItem::name"_s, u"b"_s), 1);
+    }
+};
+
+QTEST_MAIN(TestHomeTiles)
+#include "test_home_tiles.moc"
