@@ -1,5 +1,6 @@
 // The small home-page tiles against a scripted house: the header (name,
-// arrow and press only with a target, colours that read on the band).
+// arrow and press only with a target, colours that read on the band) and the
+// page switcher (empty without a title).
 #include "test_widgets_fixture.h"
 
 #include "model/config_theme.h"
@@ -8,6 +9,7 @@
 #include "utils/translation.h"
 #include "wait_task.h"
 #include "widgets/header_widget.h"
+#include "widgets/navigation_widget.h"
 
 #include <QtTest>
 
@@ -141,6 +143,54 @@ private slots:
         // Colours are asked once; the name at every refresh.
         QCOMPARE(host->count(u"headerWidget::backgroundColor"_s, u"b"_s), 1);
         QCOMPARE(host->count(u"topologyItem::name"_s, u"b"_s), 1);
+    }
+
+    void navigationWithoutTitleIsAnEmptyBox()
+    {
+        host->widget(u"n"_s, u"NavigationWidget"_s);
+        host->widget(u"m"_s, u"NavigationWidget"_s);
+        host->set(u"navigationWidget::title"_s, u"m"_s, u"Rooms"_s);
+        auto window = makeWindow(u"Column { width: 400\n"
+                                 "NavigationWidget { objectName: \"untitled\"; itemId: \"n\"; width: 400 }\n"
+                                 "NavigationWidget { objectName: \"titled\"; itemId: \"m\"; width: 400 } }"_s);
+        QVERIFY(window);
+        auto *untitled = stateOf<NavigationWidgetState>(window.get(), u"untitled"_s, "navigationState");
+        auto *titled = stateOf<NavigationWidgetState>(window.get(), u"titled"_s, "navigationState");
+        QTRY_VERIFY(untitled->initialised() && titled->initialised());
+        QVERIFY(host->waitForLog(u"warn"_s, u"Navigation widget n without title"_s));
+        QVERIFY(host->logs(u"warn"_s).filter(u"Navigation widget m"_s).isEmpty());
+        QQuickItem *empty = view::findItem(window->contentItem(), u"untitled"_s);
+        QCOMPARE(empty->implicitHeight(), 0.0);
+        QVERIFY(!empty->isVisible());
+        QQuickItem *shown = view::findItem(window->contentItem(), u"titled"_s);
+        QVERIFY(shown->implicitHeight() > 0);
+        QCOMPARE(view::findItem(shown, u"navigationTitle"_s)->property("text").toString(), u"Rooms"_s);
+        QCOMPARE(view::findItem(shown, u"navigationLeft"_s)->property("text").toString(), u"\u2329"_s);
+        QCOMPARE(view::findItem(shown, u"navigationRight"_s)->property("text").toString(), u"\u232A"_s);
+        // The title takes the width the arrows leave.
+        QQuickItem *title = view::findItem(shown, u"navigationTitle"_s);
+        QVERIFY(title->width() > 400 - 2 * 60 - 2 * 16);
+    }
+
+    void navigationOpensItsTargetOnlyOnALongPress()
+    {
+        host->widget(u"m"_s, u"NavigationWidget"_s);
+        host->set(u"navigationWidget::title"_s, u"m"_s, u"Rooms"_s);
+        host->set(u"navigationWidget::target"_s, u"m"_s, u"system"_s);
+        auto window = makeWindow(u"NavigationWidget { objectName: \"tile\"; itemId: \"m\"; width: 400 }"_s);
+        auto *state = stateOf<NavigationWidgetState>(window.get(), u"tile"_s, "navigationState");
+        QTRY_VERIFY(state->initialised());
+        QCOMPARE(state->target(), u"system"_s);
+        QQuickItem *title = view::findItem(window->contentItem(), u"navigationTitle"_s);
+        QSignalSpy held(title, SIGNAL(pressAndHold()));
+        QSignalSpy clicked(title, SIGNAL(clicked()));
+        view::tap(window.get(), title);
+        QCOMPARE(held.count(), 0);
+        QCOMPARE(clicked.count(), 1);
+        const QPoint at = view::centreOf(title).toPoint();
+        QTest::mousePress(window.get(), Qt::LeftButton, {}, at);
+        QTRY_COMPARE(held.count(), 1);
+        QTest::mouseRelease(window.get(), Qt::LeftButton, {}, at);
     }
 };
 
