@@ -1,6 +1,6 @@
 // The small home-page tiles against a scripted house: the header (name,
-// arrow and press only with a target, colours that read on the band) and the
-// page switcher (empty without a title).
+// arrow and press only with a target, colours that read on the band), the
+// page switcher (empty without a title) and the clock's states and lines.
 #include "test_widgets_fixture.h"
 
 #include "model/config_theme.h"
@@ -8,6 +8,7 @@
 #include "qml_view.h"
 #include "utils/translation.h"
 #include "wait_task.h"
+#include "widgets/clock_widget.h"
 #include "widgets/header_widget.h"
 #include "widgets/navigation_widget.h"
 
@@ -192,6 +193,111 @@ private slots:
         QTRY_COMPARE(held.count(), 1);
         QTest::mouseRelease(window.get(), Qt::LeftButton, {}, at);
     }
+
+    void clockLines_data()
+    {
+        QTest::addColumn<qint64>("time");
+        QTest::addColumn<bool>("seconds");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("customer");
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("clock");
+        QTest::newRow("not read yet") << qint64(-1) << true << u"en"_s << QString() << u"Please wait"_s << u"--:--:--"_s;
+        QTest::newRow("invalid") << qint64(-2) << true << u"en"_s << QString() << u"Hold to set"_s << u"Time invalid!"_s;
+        QTest::newRow("invalid, no hint for the customer who cannot set it")
+            << qint64(-2) << true << u"en"_s << u"DRAVO"_s << QString() << u"Time invalid!"_s;
+        QTest::newRow("the epoch with seconds") << qint64(0) << true << u"en"_s << QString() << u"January 1, 1970"_s
+                                                << u"00:00:00"_s;
+        QTest::newRow("the epoch without seconds") << qint64(0) << false << u"en"_s << QString()
+                                                   << u"January 1, 1970"_s << u"00:00"_s;
+        QTest::newRow("in German") << qint64(0) << false << u"de"_s << QString() << u"1. Januar 1970"_s << u"00:00"_s;
+        // Shown as UTC, whatever this machine's zone: 2026-12-16 13:05:09.
+        QTest::newRow("an afternoon") << qint64(1797426309000) << true << u"en"_s << QString()
+                                      << u"December 16, 2026"_s << u"13:05:09"_s;
+    }
+
+    void clockLines()
+    {
+        QFETCH(qint64, time);
+        QFETCH(bool, seconds);
+        QFETCH(QString, language);
+        QFETCH(QString, customer);
+        QFETCH(QString, date);
+        QFETCH(QString, clock);
+        Customer::setForTest(customer);
+        const ClockWidgetState::Lines lines = ClockWidgetState::linesFor(time, seconds, language);
+        QCOMPARE(lines.date, date);
+        QCOMPARE(lines.time, clock);
+    }
+
+    void clockReadsTheControllerTime_data()
+    {
+        QTest::addColumn<QString>("millis");
+        QTest::addColumn<QString>("customer");
+        QTest::addColumn<qint64>("time");
+        QTest::addColumn<QString>("clock");
+        QTest::newRow("the epoch") << u"0"_s << QString() << qint64(0) << u"00:00:00"_s;
+        QTest::newRow("no seconds for the customer who hides them") << u"0"_s << u"KOPLU"_s << qint64(0) << u"00:00"_s;
+        QTest::newRow("missing") << QString() << QString() << qint64(-2) << u"Time invalid!"_s;
+        QTest::newRow("not a number") << u"soon"_s << QString() << qint64(-2) << u"Time invalid!"_s;
+    }
+
+    void clockReadsTheControllerTime()
+    {
+        QFETCH(QString, millis);
+        QFETCH(QString, customer);
+        QFETCH(qint64, time);
+        QFETCH(QString, clock);
+        Customer::setForTest(customer);
+        host->widget(u"c"_s, u"ClockWidget"_s);
+        host->set(u"clockWidget::getMillis"_s, u"c"_s, millis);
+        auto window = makeWindow(u"ClockWidget { objectName: \"tile\"; itemId: \"c\"; width: 400 }"_s);
+        auto *state = stateOf<ClockWidgetState>(window.get(), u"tile"_s, "clockState");
+        QVERIFY(state);
+        const qint64 before = QDateTime::currentMSecsSinceEpoch();
+        QTRY_VERIFY(state->initialised());
+        QCOMPARE(state->controllerTime(), time);
+        QVERIFY(state->readTime() >= before && state->readTime() <= QDateTime::currentMSecsSinceEpoch());
+        QCOMPARE(view::findItem(window->contentItem(), u"clockTime"_s)->property("text").toString(), clock);
+        // The next state update reads it again.
+        host->set(u"clockWidget::getMillis"_s, u"c"_s, u"60000"_s);
+        waitTask(Listeners::notifyStateUpdated(u"c__:__CHANGE"_s));
+        QTRY_COMPARE(state->controllerTime(), qint64(60000));
+    }
+
+    void clockHold_data()
+    {
+        QTest::addColumn<QString>("readOnly");
+        QTest::addColumn<QString>("customer");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("read-only") << u"true"_s << QString() << u"Read only"_s;
+        QTest::newRow("read-only for every customer") << u"true"_s << u"DRAVO"_s << u"Read only"_s;
+        QTest::newRow("writable") << u"false"_s << QString() << u"Setting the controller time is not available yet"_s;
+        QTest::newRow("writable, but not for this customer") << u"false"_s << u"DRAVO"_s << QString();
+    }
+
+    void clockHold()
+    {
+        QFETCH(QString, readOnly);
+        QFETCH(QString, customer);
+        QFETCH(QString, message);
+        Customer::setForTest(customer);
+        host->widget(u"c"_s, u"ClockWidget"_s);
+        host->set(u"clockWidget::getMillis"_s, u"c"_s, u"0"_s);
+        host->set(u"device::readOnly"_s, u"c"_s, readOnly);
+        auto window = makeWindow(u"ClockWidget { objectName: \"tile\"; itemId: \"c\"; width: 400 }"_s);
+        auto *state = stateOf<ClockWidgetState>(window.get(), u"tile"_s, "clockState");
+        QTRY_VERIFY(state->initialised());
+        host->clear();
+        QQuickItem *tile = view::findItem(window->contentItem(), u"tile"_s);
+        QTest::mouseDClick(window.get(), Qt::LeftButton, {}, view::centreOf(tile).toPoint());
+        if (message.isNull()) {
+            QTest::qWait(100);
+            QVERIFY(host->logs(u"info"_s).isEmpty());
+        } else {
+            QVERIFY(host->waitForLog(u"info"_s, message));
+            QCOMPARE(host->logs(u"info"_s).size(), 1);
+        }
 };
 
 QTEST_MAIN(TestHomeTiles)
