@@ -1,17 +1,23 @@
 // The small home-page tiles against a scripted house: the header (name,
 // arrow and press only with a target, colours that read on the band), the
-// page switcher (empty without a title) and the clock's states and lines.
+// page switcher (empty without a title), the clock's states and lines, and
+// the links grid.
 #include "test_widgets_fixture.h"
 
 #include "model/config_theme.h"
 #include "model/customer.h"
 #include "qml_view.h"
+#include "ui/layout.h"
 #include "utils/translation.h"
 #include "wait_task.h"
 #include "widgets/clock_widget.h"
 #include "widgets/header_widget.h"
+#include "widgets/links_widget.h"
 #include "widgets/navigation_widget.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -298,6 +304,79 @@ private slots:
             QVERIFY(host->waitForLog(u"info"_s, message));
             QCOMPARE(host->logs(u"info"_s).size(), 1);
         }
+    }
+    void linksColumns_data()
+    {
+        QTest::addColumn<double>("width");
+        QTest::addColumn<int>("buttonSize");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<double>("cell");
+        QTest::newRow("500 wide, buttons of 160") << 500.0 << 160 << 3 << 158.0;
+        QTest::newRow("exactly two") << 320.0 << 160 << 2 << 151.0;
+        QTest::newRow("narrower than one button") << 100.0 << 160 << 1 << 90.0;
+        QTest::newRow("no width yet") << 0.0 << 160 << 1 << 0.0;
+    }
+
+    void linksColumns()
+    {
+        QFETCH(double, width);
+        QFETCH(int, buttonSize);
+        QFETCH(int, columns);
+        QFETCH(double, cell);
+        QCOMPARE(LinksWidgetState::columnsFor(width, buttonSize), columns);
+        QCOMPARE(LinksWidgetState::cellSize(width, columns), cell);
+        QVERIFY(LinksWidgetState::cellSize(width, columns) <= width / columns);
+    }
+
+    void linksShowAGridAndOpenOnATap()
+    {
+        QCOMPARE(LayoutUtils::deviceButtonSize(), 160); // a desktop
+        host->widget(u"l"_s, u"LinksWidget"_s);
+        const QJsonArray links{
+            QJsonObject{{u"uid"_s, u"a"_s}, {u"url"_s, u"https://example.org/a"_s}, {u"name"_s, u"Portal"_s},
+                        {u"icon"_s, u"chart"_s}, {u"color"_s, u"#0B6E99"_s}},
+            QJsonObject{{u"uid"_s, u"b"_s}, {u"url"_s, u"https://example.org/b"_s}, {u"name"_s, u"Tariff"_s},
+                        {u"icon"_s, u"energy"_s}, {u"color"_s, u"#2E9D5B"_s}},
+            QJsonObject{{u"uid"_s, u"c"_s}, {u"url"_s, u"mailto:x@example.org"_s}, {u"name"_s, u"Installer"_s},
+                        {u"icon"_s, u"info"_s}, {u"color"_s, u"#8E44AD"_s}},
+            QJsonObject{{u"uid"_s, u"d"_s}, {u"url"_s, u"https://example.org/d"_s}, {u"name"_s, u"Manual"_s},
+                        {u"icon"_s, u"info"_s}, {u"color"_s, u"#000000"_s}}};
+        host->set(u"linksWidget::links"_s, u"l"_s, QString::fromUtf8(QJsonDocument(links).toJson()));
+        host->setAny(u"gc::openUrl"_s, u"true"_s);
+        auto window = makeWindow(u"LinksWidget { objectName: \"tile\"; itemId: \"l\"; width: 500 }"_s, 500, 400);
+        auto *state = stateOf<LinksWidgetState>(window.get(), u"tile"_s, "linksState");
+        QTRY_VERIFY(state->initialised());
+        QCOMPARE(state->linkInfos().size(), 4);
+        QQuickItem *grid = view::findItem(window->contentItem(), u"linksGrid"_s);
+        QCOMPARE(grid->property("columns").toInt(), 3);
+        QList<QQuickItem *> buttons;
+        for (QQuickItem *child : grid->childItems())
+            if (child->objectName() == u"linkButton"_s) buttons << child;
+        QCOMPARE(buttons.size(), 4);
+        QCOMPARE(buttons[0]->width(), 158.0);
+        QCOMPARE(buttons[0]->height(), 158.0);
+        QCOMPARE(buttons[1]->x() - buttons[0]->x(), 158.0 + 8);
+        QCOMPARE(buttons[3]->y(), 158.0 + 8); // the fourth starts the second row
+        // Two rows and the padding: no more height than the rows need.
+        QQuickItem *tile = view::findItem(window->contentItem(), u"tile"_s);
+        QCOMPARE(tile->implicitHeight(), 2 * 158.0 + 8 + 2 * 5);
+        QCOMPARE(buttons[2]->property("fixedName").toString(), u"Installer"_s);
+        view::tap(window.get(), buttons[2]);
+        QTRY_COMPARE(host->count(u"gc::openUrl"_s), 1);
+        QCOMPARE(host->calls().last().args.value(0), u"mailto:x@example.org"_s);
+    }
+
+    void linksOfANullAnswerAreNone()
+    {
+        host->widget(u"l"_s, u"LinksWidget"_s);
+        LinksWidgetState state;
+        QSignalSpy changes(&state, &LinksWidgetState::linksChanged);
+        state.setItemId(u"l"_s);
+        state.componentComplete();
+        QTRY_VERIFY(state.initialised());
+        QVERIFY(state.links().isEmpty());
+        QCOMPARE(changes.count(), 0);
+    }
 };
 
 QTEST_MAIN(TestHomeTiles)
