@@ -1,7 +1,7 @@
 // The small home-page tiles against a scripted house: the header (name,
 // arrow and press only with a target, colours that read on the band), the
-// page switcher (empty without a title), the clock's states and lines, and
-// the links grid.
+// page switcher (empty without a title), the clock's states and lines, the
+// links grid, and the weather (waiting, current only, forecast times).
 #include "test_widgets_fixture.h"
 
 #include "model/config_theme.h"
@@ -14,8 +14,10 @@
 #include "widgets/header_widget.h"
 #include "widgets/links_widget.h"
 #include "widgets/navigation_widget.h"
+#include "widgets/weather_widget.h"
 
 #include <QJsonArray>
+#include <QTimeZone>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QtTest>
@@ -376,6 +378,99 @@ private slots:
         QTRY_VERIFY(state.initialised());
         QVERIFY(state.links().isEmpty());
         QCOMPARE(changes.count(), 0);
+    }
+    void weatherCurrentTemperature_data()
+    {
+        QTest::addColumn<QString>("sensor");
+        QTest::addColumn<double>("temp");
+        QTest::addColumn<bool>("hasTemp");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("the sensor wins") << u"6.8 °C"_s << 7.26 << true << u"6.8 °C"_s;
+        QTest::newRow("else one decimal and the unit") << QString() << 7.26 << true << u"7.3°C"_s;
+        QTest::newRow("below zero") << QString() << -0.5 << true << u"-0.5°C"_s;
+        QTest::newRow("neither") << QString() << 0.0 << false << QString();
+    }
+
+    void weatherCurrentTemperature()
+    {
+        QFETCH(QString, sensor);
+        QFETCH(double, temp);
+        QFETCH(bool, hasTemp);
+        QFETCH(QString, expected);
+        const std::optional<double> t = hasTemp ? std::optional<double>(temp) : std::nullopt;
+        const QString text = WeatherWidgetState::currentTemperatureText(sensor, t, u"°C"_s);
+        QCOMPARE(text, expected);
+        QCOMPARE(text.isNull(), expected.isNull());
+    }
+
+    void weatherForecastTime_data()
+    {
+        QTest::addColumn<QDateTime>("at");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("later today") << QDateTime(QDate(2026, 12, 16), QTime(14, 0), QTimeZone::utc()) << u"en"_s
+                                     << u"14:00"_s;
+        QTest::newRow("tomorrow") << QDateTime(QDate(2026, 12, 17), QTime(2, 0), QTimeZone::utc()) << u"en"_s
+                                  << u"Thu 02:00"_s;
+        QTest::newRow("tomorrow in German") << QDateTime(QDate(2026, 12, 17), QTime(2, 0), QTimeZone::utc()) << u"de"_s
+                                            << u"Do. 02:00"_s;
+    }
+
+    void weatherForecastTime()
+    {
+        QFETCH(QDateTime, at);
+        QFETCH(QString, language);
+        QFETCH(QString, expected);
+        const QDateTime now(QDate(2026, 12, 16), QTime(10, 0), QTimeZone::utc());
+        QCOMPARE(WeatherWidgetState::forecastTime(at.toSecsSinceEpoch(), now, language), expected);
+    }
+
+    void weatherTile_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("waiting");
+        QTest::addColumn<int>("entries");
+        QTest::addColumn<QString>("picture");
+        QTest::newRow("null keeps waiting") << QString() << true << 0 << QString();
+        QTest::newRow("no current text yet") << uR"({"currentIcon": "rain_day", "currentTemp": 3})"_s << true << 0
+                                             << QString();
+        QTest::newRow("without forecast: the current weather only")
+            << uR"({"currentText": "Rain", "currentIcon": "rain_day", "currentTemp": 3.04})"_s << false << 0
+            << u"qrc:/assets/weather/rain_day.svg"_s;
+        QTest::newRow("a forecast, an icon missing")
+            << uR"({"currentText": "Fog", "currentTemp": 1,
+                    "forecast": [{"icon": "clear_day", "date": 1797426000, "temp": 4.4},
+                                 {"date": 1797436800, "temp": -1.6}]})"_s
+            << false << 2 << u"qrc:/assets/weather/weather_na.svg"_s;
+    }
+
+    void weatherTile()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, waiting);
+        QFETCH(int, entries);
+        QFETCH(QString, picture);
+        host->widget(u"w"_s, u"WeatherWidget"_s);
+        host->set(u"weatherWidget::degrees"_s, u"w"_s, u"°C"_s);
+        host->set(u"weatherWidget::weather"_s, u"w"_s, answer);
+        auto window = makeWindow(u"WeatherWidget { objectName: \"tile\"; itemId: \"w\"; width: 400 }"_s, 400, 300);
+        auto *state = stateOf<WeatherWidgetState>(window.get(), u"tile"_s, "weatherState");
+        QTRY_VERIFY(state->initialised());
+        QCOMPARE(state->waiting(), waiting);
+        QCOMPARE(view::findItem(window->contentItem(), u"weatherWaiting"_s)->isVisible(), waiting);
+        QCOMPARE(state->forecast().size(), entries);
+        if (waiting) return;
+        QCOMPARE(state->currentPicture().toString(), picture);
+        QCOMPARE(view::findItem(window->contentItem(), u"weatherCurrentTemperature"_s)->property("text").toString(),
+                 entries ? u"1.0°C"_s : u"3.0°C"_s);
+        QVERIFY(view::findItem(window->contentItem(), u"weatherCurrentText"_s)->isVisible());
+        if (entries) {
+            const QVariantMap first = state->forecast().first().toMap();
+            QCOMPARE(first.value(u"temperature"_s).toString(), u"4°C"_s);
+            QCOMPARE(state->forecast().last().toMap().value(u"temperature"_s).toString(), u"-2°C"_s);
+            QCOMPARE(state->forecast().last().toMap().value(u"picture"_s).toUrl().toString(),
+                     u"qrc:/assets/weather/weather_na.svg"_s);
+        }
     }
 };
 
