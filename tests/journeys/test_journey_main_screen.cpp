@@ -93,13 +93,20 @@ class TestJourneyMainScreen : public QObject {
     }
 
 private Q_SLOTS:
-    // The light house: every tab by tap and by swipe.
+    // The light house: its home page with header and clock, then every tab by tap and by swipe.
     void lightHouseTabs_data() { journey::addSizes(); }
     void lightHouseTabs()
     {
         QFETCH(QString, size);
         App app(u"main_light"_s, size);
         JOURNEY_STEP(app, openDemo(u"Demo Light"_s));
+        // The home page's header line and the controller's clock, read.
+        JOURNEY_STEP(app, waitFor(u"Apartment 4B"_s));
+        JOURNEY_STEP(app, waitFor(u"clockTime"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(QRegularExpression(u"^\\d\\d:\\d\\d:\\d\\d$"_s)
+                                     .match(app.find(u"clockTime"_s)->property("text").toString())
+                                     .hasMatch(),
+                                 journey::kWaitMs);
         app.shot(u"main_screen"_s);
         QVERIFY2(everyTab(app), app.why());
         JOURNEY_NO_WARNINGS(app);
@@ -249,6 +256,13 @@ private Q_SLOTS:
         App app(u"main_favourites"_s, size);
         QVERIFY2(darkHouse(app), app.why());
         JOURNEY_STEP(app, waitFor(u"Ceiling light"_s));
+        // On a phone the home page's weather and clock push the button below the fold.
+        if (!app.find(u"Select favorites"_s)) {
+            const QPointF mid(app.window()->width() / 2.0, app.window()->height() / 2.0);
+            const QPointF reach(0, app.window()->height() * 0.3);
+            app.swipe(mid + reach, mid - reach);
+            JOURNEY_STEP(app, settle());
+        }
         JOURNEY_STEP(app, tap(u"Select favorites"_s));
         JOURNEY_STEP(app, waitFor(u"favoritesTree"_s));
         // Down the tree: a closed row's arrow opens it; the filled star beside a device takes it back.

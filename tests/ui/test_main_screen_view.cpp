@@ -33,6 +33,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
+
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(VeltranoPlugin)
@@ -471,14 +473,21 @@ private Q_SLOTS:
         QVERIFY(contents);
         QStringList shown;
         QTRY_COMPARE((shown = [&] {
+            // The header is drawn by its own tile; the other kinds are still placeholders.
             QStringList kinds;
-            for (QQuickItem *tile : itemsCalled(contents, u"placeholderTile"_s)) kinds << tile->property("kind").toString();
+            std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+                if (item->objectName() == u"headerWidget"_s) kinds << u"HeaderWidget"_s;
+                else if (item->objectName() == u"placeholderTile"_s) kinds << item->property("kind").toString();
+                for (QQuickItem *child : item->childItems()) walk(child);
+            };
+            walk(contents);
             return kinds;
         }()), tiles);
         QCOMPARE(findItem(contents, u"widgetColumn"_s) != nullptr, scrolls);
         QCOMPARE(findItem(contents, u"fullScreenWidget"_s) != nullptr, !scrolls);
         // Tiles go from edge to edge.
         for (QQuickItem *tile : itemsCalled(contents, u"placeholderTile"_s)) QCOMPARE(tile->width(), double(width));
+        for (QQuickItem *tile : itemsCalled(contents, u"headerWidget"_s)) QCOMPARE(tile->width(), double(width));
         if (tiles.first() == u"AlarmsWidget"_s)
             QVERIFY(itemsCalled(contents, u"placeholderTile"_s).first()->property("fullScreen").toBool());
 
