@@ -32,7 +32,7 @@ Item {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             text: clockState.dateText
-            color: clockState.textColor
+            color: Theme.textColor
             font.pixelSize: Theme.fontSize(Theme.defaultFontSize)
         }
 
@@ -41,7 +41,7 @@ Item {
             width: column.width
             horizontalAlignment: Text.AlignHCenter
             text: clockState.timeText
-            color: clockState.textColor
+            color: Theme.textColor
             font.pixelSize: Theme.fontSize(Theme.xlFontSize)
         }
     }

@@ -39,7 +39,7 @@ Item {
             maximumLineCount: 3
             elide: Text.ElideRight
             text: weatherState.waitingText
-            color: weatherState.textColor
+            color: Theme.textColor
             font.pixelSize: Theme.fontSize(Theme.mFontSize)
         }
 
@@ -58,7 +58,7 @@ Item {
                 maximumLineCount: 3
                 elide: Text.ElideRight
                 text: weatherState.currentText
-                color: weatherState.textColor
+                color: Theme.textColor
                 font.pixelSize: Theme.fontSize(Theme.mFontSize)
                 font.bold: true
             }
@@ -79,7 +79,7 @@ Item {
                         width: 80
                         height: 80
                         source: weatherState.currentPicture
-                        tint: weatherState.iconColor
+                        tint: Theme.iconColor
                     }
 
                     Text {
@@ -87,7 +87,7 @@ Item {
                         width: 80
                         horizontalAlignment: Text.AlignHCenter
                         text: weatherState.currentTemperature
-                        color: weatherState.textColor
+                        color: Theme.textColor
                         font.pixelSize: Theme.fontSize(Theme.lFontSize)
                     }
                 }
@@ -117,7 +117,7 @@ Item {
                                 Text {
                                     anchors.horizontalCenter: parent.horizontalCenter
                                     text: modelData.time
-                                    color: weatherState.textColor
+                                    color: Theme.textColor
                                     font.pixelSize: Theme.fontSize(Theme.sFontSize)
                                 }
 
@@ -126,13 +126,13 @@ Item {
                                     width: 50
                                     height: 50
                                     source: modelData.picture
-                                    tint: weatherState.iconColor
+                                    tint: Theme.iconColor
                                 }
 
                                 Text {
                                     anchors.horizontalCenter: parent.horizontalCenter
                                     text: modelData.temperature
-                                    color: weatherState.textColor
+                                    color: Theme.textColor
                                     font.pixelSize: Theme.fontSize(Theme.sFontSize)
                                 }
                             }

@@ -1,6 +1,5 @@
 #include "clock_widget.h"
 
-#include "model/config_theme.h"
 #include "model/customer.h"
 #include "ui/messages.h"
 #include "utils/mc.h"
@@ -12,10 +11,7 @@
 #include <QRegularExpression>
 #include <QTimeZone>
 
-ClockWidgetState::ClockWidgetState(QObject *parent) : AbstractWidgetState(parent)
-{
-    connect(ConfigTheme::notifier(), &ConfigThemeSignals::changed, this, &ClockWidgetState::textColorChanged);
-}
+ClockWidgetState::ClockWidgetState(QObject *parent) : AbstractWidgetState(parent) {}
 
 QString ClockWidgetState::datePattern(const QString &language)
 {
@@ -54,11 +50,6 @@ QString ClockWidgetState::timeText() const
     return linesFor(m_controllerTime, m_showSeconds, Translation::systemLanguage).time;
 }
 
-QColor ClockWidgetState::textColor() const
-{
-    if (ConfigTheme::textColor) return *ConfigTheme::textColor;
-    return ConfigTheme::isLight() ? QColor(Qt::black) : QColor(Qt::white);
-}
 
 void ClockWidgetState::hold(QQuickItem *)
 {

@@ -13,7 +13,6 @@ class ClockWidgetState : public AbstractWidgetState {
     QML_ELEMENT
     Q_PROPERTY(QString dateText READ dateText NOTIFY rebuilt)
     Q_PROPERTY(QString timeText READ timeText NOTIFY rebuilt)
-    Q_PROPERTY(QColor textColor READ textColor NOTIFY textColorChanged)
 public:
     // The controller time before it was read, and when it cannot be read.
     static constexpr qint64 kNotRead = -1;
@@ -34,7 +33,6 @@ public:
 
     [[nodiscard]] QString dateText() const;
     [[nodiscard]] QString timeText() const;
-    [[nodiscard]] QColor textColor() const;
     [[nodiscard]] qint64 controllerTime() const { return m_controllerTime; }
     [[nodiscard]] qint64 readTime() const { return m_readTime; }
     [[nodiscard]] bool readOnly() const { return m_readOnly; }
@@ -45,7 +43,6 @@ public:
     Q_INVOKABLE void hold(QQuickItem *context);
 
 Q_SIGNALS:
-    void textColorChanged();
 
 protected:
     [[nodiscard]] QCoro::Task<void> init() override;

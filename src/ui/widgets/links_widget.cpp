@@ -2,7 +2,7 @@
 
 #include "model/gc.h"
 #include "model/host_answer.h"
-#include "ui/error_report.h"
+#include "utils/error_report.h"
 #include "utils/errors.h"
 #include "utils/mc.h"
 

@@ -1,6 +1,5 @@
 #include "weather_widget.h"
 
-#include "model/config_theme.h"
 #include "model/host_answer.h"
 #include "ui/messages.h"
 #include "utils/errors.h"
@@ -48,10 +47,7 @@ std::optional<WeatherInfo> WeatherInfo::fromJson(const QString &json)
     return info;
 }
 
-WeatherWidgetState::WeatherWidgetState(QObject *parent) : AbstractWidgetState(parent)
-{
-    connect(ConfigTheme::notifier(), &ConfigThemeSignals::changed, this, &WeatherWidgetState::colorsChanged);
-}
+WeatherWidgetState::WeatherWidgetState(QObject *parent) : AbstractWidgetState(parent) {}
 
 QString WeatherWidgetState::waitingText() { return TS(QStringLiteral("Please wait")); }
 
@@ -96,17 +92,6 @@ QVariantList WeatherWidgetState::forecast() const
     return out;
 }
 
-QColor WeatherWidgetState::iconColor() const
-{
-    if (ConfigTheme::iconColor) return *ConfigTheme::iconColor;
-    return textColor();
-}
-
-QColor WeatherWidgetState::textColor() const
-{
-    if (ConfigTheme::textColor) return *ConfigTheme::textColor;
-    return ConfigTheme::isLight() ? QColor(Qt::black) : QColor(Qt::white);
-}
 
 void WeatherWidgetState::hold(QQuickItem *)
 {

@@ -44,8 +44,6 @@ class WeatherWidgetState : public AbstractWidgetState {
     Q_PROPERTY(QString currentTemperature READ currentTemperature NOTIFY rebuilt)
     // Maps {time, picture, temperature} in order.
     Q_PROPERTY(QVariantList forecast READ forecast NOTIFY rebuilt)
-    Q_PROPERTY(QColor iconColor READ iconColor NOTIFY colorsChanged)
-    Q_PROPERTY(QColor textColor READ textColor NOTIFY colorsChanged)
 public:
     explicit WeatherWidgetState(QObject *parent = nullptr);
 
@@ -55,8 +53,6 @@ public:
     [[nodiscard]] QUrl currentPicture() const { return pictureOf(m_weather ? m_weather->currentIcon : QString()); }
     [[nodiscard]] QString currentTemperature() const;
     [[nodiscard]] QVariantList forecast() const;
-    [[nodiscard]] QColor iconColor() const;
-    [[nodiscard]] QColor textColor() const;
 
     // The picture of an icon name; "weather_na" without one.
     [[nodiscard]] static QUrl pictureOf(const QString &icon);
@@ -71,7 +67,6 @@ public:
     Q_INVOKABLE void hold(QQuickItem *context);
 
 Q_SIGNALS:
-    void colorsChanged();
 
 protected:
     [[nodiscard]] QCoro::Task<void> init() override;
