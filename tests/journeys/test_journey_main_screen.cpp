@@ -248,6 +248,55 @@ private Q_SLOTS:
         JOURNEY_NO_WARNINGS(app);
     }
 
+    // The home page's header opens its floating screen; the navigation tile steps through the
+    // pages and wraps round from the first to the last.
+    void homeHeaderAndNavigation_data() { journey::addSizes(); }
+    void homeHeaderAndNavigation()
+    {
+        QFETCH(QString, size);
+        App app(u"main_home"_s, size);
+        QVERIFY2(darkHouse(app), app.why());
+        JOURNEY_STEP(app, waitFor(u"Welcome home"_s));
+        JOURNEY_STEP(app, waitFor(u"headerArrow"_s));
+        JOURNEY_STEP(app, tap(u"Welcome home"_s));
+        JOURNEY_STEP(app, waitFor(u"floatingScreen"_s));
+        JOURNEY_STEP(app, waitFor(u"Holiday mode"_s));
+        JOURNEY_STEP(app, waitNoPopup());
+        app.shot(u"header_target"_s);
+        app.back();
+        JOURNEY_STEP(app, waitGone(u"floatingScreen"_s));
+        JOURNEY_STEP(app, settle());
+        QCOMPARE(app.route(), u"/main/"_s);
+
+        const QStringList tabs = app.namesOnScreen(u"tab_"_s);
+        QVERIFY2(tabs.size() >= 3, qPrintable(tabs.join(u' ')));
+        QVERIFY(selected(app, tabs.first()));
+        // The tile sits at the end of the page: below the fold on a phone.
+        const QPointF mid(app.window()->width() / 2.0, app.window()->height() / 2.0);
+        const QPointF reach(0, app.window()->height() * 0.3);
+        auto scrollToNavigation = [&] {
+            for (int i = 0; i < 6 && !app.find(u"navigationLeft"_s, true); ++i) {
+                app.swipe(mid + reach, mid - reach);
+                if (!app.settle()) return false;
+            }
+            return app.waitFor(u"Rooms and systems"_s);
+        };
+        QVERIFY2(scrollToNavigation(), app.why());
+        app.shot(u"navigation"_s);
+        JOURNEY_STEP(app, tap(u"navigationRight"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(selected(app, tabs[1]), journey::kWaitMs);
+        JOURNEY_STEP(app, settle());
+        JOURNEY_STEP(app, tap(tabs.first()));
+        QTRY_VERIFY_WITH_TIMEOUT(selected(app, tabs.first()), journey::kWaitMs);
+        JOURNEY_STEP(app, settle());
+        QVERIFY2(scrollToNavigation(), app.why());
+        JOURNEY_STEP(app, tap(u"navigationLeft"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(selected(app, tabs.last()), journey::kWaitMs);
+        JOURNEY_STEP(app, settle());
+        app.shot(u"wrapped_to_last"_s);
+        JOURNEY_NO_WARNINGS(app);
+    }
+
     // A favourite taken back in the favourites tree leaves the favourites tile.
     void favouritesChosen_data() { journey::addSizes(); }
     void favouritesChosen()
