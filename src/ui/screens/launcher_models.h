@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QAbstractListModel>
+#include "utils/row_list_model.h"
+
 #include <QList>
 #include <QQmlEngine>
 #include <QString>
@@ -12,26 +13,21 @@
 // configuration with its ID and label. A new list keeps the rows of the
 // configurations it still holds, so a refresh while shown rebuilds no card
 // that stayed.
-class LauncherConfigModel : public QAbstractListModel {
+class LauncherConfigModel : public RowListModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("owned by the launcher session")
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
 public:
     enum Role { ConfigIdRole = Qt::UserRole + 1, LabelRole };
     using Entry = std::pair<QString, QString>; // ID, label
-    using QAbstractListModel::QAbstractListModel;
+    using RowListModel::RowListModel;
 
     [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
     [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
     [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
-    [[nodiscard]] int count() const { return int(m_entries.size()); }
     [[nodiscard]] const QList<Entry> &entries() const { return m_entries; }
 
     void setEntries(const std::vector<Entry> &entries);
-
-Q_SIGNALS:
-    void countChanged();
 
 private:
     QList<Entry> m_entries;
@@ -39,11 +35,10 @@ private:
 
 // The connection switch of a controller page: one row per connection type
 // the user may choose, with its caption and whether it is a cloud.
-class ConnectionChoiceModel : public QAbstractListModel {
+class ConnectionChoiceModel : public RowListModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("owned by a launcher page")
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
 public:
     enum Role { ConnectionRole = Qt::UserRole + 1, CaptionRole, CloudRole };
     struct Choice {
@@ -52,19 +47,15 @@ public:
         bool cloud = false;
         bool operator==(const Choice &) const = default;
     };
-    using QAbstractListModel::QAbstractListModel;
+    using RowListModel::RowListModel;
 
     [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
     [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
     [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
-    [[nodiscard]] int count() const { return int(m_choices.size()); }
     [[nodiscard]] const QList<Choice> &choices() const { return m_choices; }
 
     // Nothing changes for the same choices: the switch keeps its buttons.
-    void setChoices(const QList<Choice> &choices);
-
-Q_SIGNALS:
-    void countChanged();
+    void setChoices(const QList<Choice> &choices) { followRows(m_choices, choices); }
 
 private:
     QList<Choice> m_choices;

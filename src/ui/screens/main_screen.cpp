@@ -32,7 +32,7 @@ const QString kAlarms = QStringLiteral("alarms");
 
 // ---- ScreenListModel
 
-int ScreenListModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : count(); }
+int ScreenListModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_screens.size()); }
 
 QVariant ScreenListModel::data(const QModelIndex &index, int role) const
 {
@@ -45,32 +45,6 @@ QHash<int, QByteArray> ScreenListModel::roleNames() const { return {{ScreenRole,
 Screen *ScreenListModel::at(int index) const
 {
     return index >= 0 && index < count() ? m_screens[index] : nullptr;
-}
-
-void ScreenListModel::setScreens(const QList<Screen *> &screens)
-{
-    const int before = count();
-    for (int row = count() - 1; row >= 0; --row) {
-        if (screens.contains(m_screens[row])) continue;
-        beginRemoveRows({}, row, row);
-        m_screens.removeAt(row);
-        endRemoveRows();
-    }
-    for (int row = 0; row < screens.size(); ++row) {
-        Screen *screen = screens[row];
-        const qsizetype at = m_screens.indexOf(screen);
-        if (at == row) continue;
-        if (at > row) {
-            beginMoveRows({}, int(at), int(at), {}, row);
-            m_screens.move(at, row);
-            endMoveRows();
-        } else {
-            beginInsertRows({}, row, row);
-            m_screens.insert(row, screen);
-            endInsertRows();
-        }
-    }
-    if (count() != before) emit countChanged();
 }
 
 // ---- MainScreenState

@@ -3,8 +3,8 @@
 #include "model/alarms.h"
 #include "screens/screen.h"
 #include "utils/async_mutex.h"
+#include "utils/row_list_model.h"
 
-#include <QAbstractListModel>
 #include <QColor>
 #include <QElapsedTimer>
 #include <QCoro/QCoroTask>
@@ -18,27 +18,22 @@
 
 // The pages of the main screen for its views, in page order. Rows of pages
 // that stay keep their place, so the views of those pages are kept.
-class ScreenListModel : public QAbstractListModel {
+class ScreenListModel : public RowListModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("owned by the main screen")
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
 public:
     enum Role { ScreenRole = Qt::UserRole + 1 };
-    using QAbstractListModel::QAbstractListModel;
+    using RowListModel::RowListModel;
 
     [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
     [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
     [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
-    [[nodiscard]] int count() const { return int(m_screens.size()); }
     [[nodiscard]] const QList<Screen *> &screens() const { return m_screens; }
     Q_INVOKABLE [[nodiscard]] Screen *at(int index) const;
 
     // Removes the rows of pages not in `screens`, moves and inserts the rest.
-    void setScreens(const QList<Screen *> &screens);
-
-Q_SIGNALS:
-    void countChanged();
+    void setScreens(const QList<Screen *> &screens) { followRows(m_screens, screens); }
 
 private:
     QList<Screen *> m_screens;

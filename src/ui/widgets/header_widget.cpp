@@ -3,6 +3,7 @@
 #include "buttons/buttons.h"
 #include "model/config_theme.h"
 #include "ui/font.h"
+#include "ui/theme.h"
 #include "utils/log.h"
 #include "utils/mc.h"
 #include "utils/translation.h"
@@ -35,8 +36,7 @@ QColor HeaderWidgetState::labelColor() const
 QColor HeaderWidgetState::labelColorFor(const std::optional<QColor> &background, const std::optional<QColor> &preferred)
 {
     if (auto colour = UiUtils::getContrastColor(background, preferred)) return *colour;
-    if (ConfigTheme::textColor) return *ConfigTheme::textColor;
-    return ConfigTheme::isLight() ? QColor(Qt::black) : QColor(Qt::white);
+    return Theme::instance()->textColor();
 }
 
 void HeaderWidgetState::click(QQuickItem *context)
