@@ -1,4 +1,5 @@
 #include "journey.h"
+#include "wait_until.h"
 
 #include "demo_host/demo_host_core.h"
 #include "host/embedded_host.h"
@@ -19,6 +20,7 @@
 #include "wait_task.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDesktopServices>
 #include <QDir>
 #include <QMutex>
@@ -34,6 +36,9 @@
 namespace journey {
 
 namespace {
+
+// Conditions that walk the window's items are asked at most this often while events pour in.
+constexpr int kAskEveryMs = 2;
 
 // Messages of the toolkit that say nothing about the app. Each entry needs a reason.
 const QList<QRegularExpression> &ignoredWarnings()
@@ -262,7 +267,7 @@ bool App::start()
     m_window->requestActivate();
     if (!QTest::qWaitForWindowExposed(m_window)) return fail(QStringLiteral("the window was not shown"));
     if (!QTest::qWaitForWindowActive(m_window)) return fail(QStringLiteral("the window did not become active"));
-    if (!QTest::qWaitFor([this] { return m_window->contentItem()->size() == QSizeF(m_window->size()); }, kWaitMs))
+    if (!waitUntil([this] { return m_window->contentItem()->size() == QSizeF(m_window->size()); }, kWaitMs))
         return fail(QStringLiteral("the window did not take its size"));
     return true;
 }
@@ -280,8 +285,9 @@ bool App::openDemo(const QString &demo)
     if (!waitFor(QStringLiteral("View")) || !viewLicence()) return false;
     if (!tap(QStringLiteral("Accept"))) return false;
     // A phone asks for notifications when the house sends alarms through the cloud.
-    const bool ok = QTest::qWaitFor(
-        [this] { return shows(QStringLiteral("Allow notifications")) || shows(QStringLiteral("tabBar")); }, kWaitMs);
+    const bool ok = waitUntil(
+        [this] { return shows(QStringLiteral("Allow notifications")) || shows(QStringLiteral("tabBar")); }, kWaitMs,
+        kAskEveryMs);
     if (!ok) return fail(QStringLiteral("neither the notification page nor the main screen came"));
     if (shows(QStringLiteral("Allow notifications")) && !tap(QStringLiteral("Allow notifications"))) return false;
     return waitFor(QStringLiteral("tabBar")) && waitGone(QStringLiteral("loadingBar")) && settle();
@@ -393,19 +399,19 @@ QString App::route() const
 
 bool App::waitFor(const QString &text, int timeoutMs)
 {
-    if (QTest::qWaitFor([&] { return shows(text); }, timeoutMs)) return true;
+    if (waitUntil([&] { return shows(text); }, timeoutMs, kAskEveryMs)) return true;
     return fail(QStringLiteral("waited in vain for \"%1\"").arg(text));
 }
 
 bool App::waitGone(const QString &text, int timeoutMs)
 {
-    if (QTest::qWaitFor([&] { return !shows(text); }, timeoutMs)) return true;
+    if (waitUntil([&] { return !shows(text); }, timeoutMs, kAskEveryMs)) return true;
     return fail(QStringLiteral("\"%1\" did not go").arg(text));
 }
 
 bool App::waitNoPopup(int timeoutMs)
 {
-    if (QTest::qWaitFor([&] { return !popupOpen(); }, timeoutMs)) return true;
+    if (waitUntil([&] { return !popupOpen(); }, timeoutMs, kAskEveryMs)) return true;
     return fail(QStringLiteral("a popup stayed open"));
 }
 
@@ -440,7 +446,7 @@ bool App::atRest()
 
 bool App::waitPrimary(const QString &text, int timeoutMs)
 {
-    if (QTest::qWaitFor([&] { return isPrimary(text); }, timeoutMs)) return true;
+    if (waitUntil([&] { return isPrimary(text); }, timeoutMs, kAskEveryMs)) return true;
     return fail(QStringLiteral("\"%1\" did not become the primary button").arg(text));
 }
 
@@ -453,17 +459,30 @@ bool App::viewLicence()
         back();
         if (!waitGone(QStringLiteral("floatingScreen"))) return false;
     } else {
-        if (!QTest::qWaitFor([this] { return !openedUrls().isEmpty(); }, kWaitMs))
+        if (!waitUntil([this] { return !openedUrls().isEmpty(); }, kWaitMs))
             return fail(QStringLiteral("the licence was not opened"));
     }
     return waitPrimary(QStringLiteral("Accept")) && waitNoPopup();
+}
+
+bool App::scrollTo(const QString &text, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    const QPointF mid(m_window->width() / 2.0, m_window->height() / 2.0);
+    const QPointF reach(0, m_window->height() / 3.0);
+    while (!find(text, true)) {
+        if (deadline.hasExpired()) return fail(QStringLiteral("scrolled in vain for \"%1\"").arg(text));
+        swipe(mid + reach, mid - reach);
+        if (!settle(int(std::max<qint64>(deadline.remainingTime(), 1)))) return false;
+    }
+    return true;
 }
 
 bool App::settle(int timeoutMs)
 {
     if (!m_window) return fail(QStringLiteral("no window"));
     m_restClock.invalidate();
-    if (QTest::qWaitFor([this] { return atRest(); }, timeoutMs)) return true;
+    if (waitUntil([this] { return atRest(); }, timeoutMs, kAskEveryMs)) return true;
     return fail(QStringLiteral("the screen did not come to rest"));
 }
 
@@ -488,7 +507,7 @@ bool App::tap(const QString &text, int timeoutMs)
         }
         return still.elapsed() >= 200;
     };
-    if (!QTest::qWaitFor(steady, timeoutMs)) return fail(QStringLiteral("nothing to tap showing \"%1\"").arg(text));
+    if (!waitUntil(steady, timeoutMs, kAskEveryMs)) return fail(QStringLiteral("nothing to tap showing \"%1\"").arg(text));
     tapItem(item);
     return true;
 }
@@ -553,7 +572,7 @@ void App::type(const QString &text)
 void App::resize(QSize size)
 {
     m_window->resize(size);
-    (void)QTest::qWaitFor([&] { return m_window->contentItem()->size() == QSizeF(size); }, kWaitMs);
+    (void)waitUntil([&] { return m_window->contentItem()->size() == QSizeF(size); }, kWaitMs);
 }
 
 void App::shot(const QString &step)
@@ -561,7 +580,7 @@ void App::shot(const QString &step)
     if (!m_window) return;
     // A picture of the screen at rest (a moving one shows half of two things).
     m_restClock.invalidate();
-    (void)QTest::qWaitFor([this] { return atRest(); }, 5000);
+    (void)waitUntil([this] { return atRest(); }, 5000, kAskEveryMs);
     const QImage image = m_window->grabWindow();
     const QString file = QStringLiteral("%1/journey_%2_%3_%4_%5.png")
                              .arg(shotDir(), m_name, m_options.size)

@@ -110,6 +110,9 @@ public:
     // The licence: "View" (the document in the app on a phone, the desktop's viewer on a
     // desktop), read until "Accept" is the one to press, then back on the licence page.
     [[nodiscard]] bool viewLicence();
+    // Until `text` shows, swiping the page up a third of the window each time it does not
+    // (a tile below the fold, or one that arrives late at the end of the page).
+    [[nodiscard]] bool scrollTo(const QString &text, int timeoutMs = kWaitMs);
     // Until nothing moves: no page transition, no popup opening or closing, no flick.
     [[nodiscard]] bool settle(int timeoutMs = kWaitMs);
 

@@ -272,16 +272,8 @@ private Q_SLOTS:
         QVERIFY2(tabs.size() >= 3, qPrintable(tabs.join(u' ')));
         QVERIFY(selected(app, tabs.first()));
         // The tile sits at the end of the page: below the fold on a phone.
-        const QPointF mid(app.window()->width() / 2.0, app.window()->height() / 2.0);
-        const QPointF reach(0, app.window()->height() * 0.3);
-        auto scrollToNavigation = [&] {
-            for (int i = 0; i < 6 && !app.find(u"navigationLeft"_s, true); ++i) {
-                app.swipe(mid + reach, mid - reach);
-                if (!app.settle()) return false;
-            }
-            return app.waitFor(u"Rooms and systems"_s);
-        };
-        QVERIFY2(scrollToNavigation(), app.why());
+        JOURNEY_STEP(app, scrollTo(u"navigationLeft"_s));
+        JOURNEY_STEP(app, waitFor(u"Rooms and systems"_s));
         app.shot(u"navigation"_s);
         JOURNEY_STEP(app, tap(u"navigationRight"_s));
         QTRY_VERIFY_WITH_TIMEOUT(selected(app, tabs[1]), journey::kWaitMs);
@@ -289,7 +281,7 @@ private Q_SLOTS:
         JOURNEY_STEP(app, tap(tabs.first()));
         QTRY_VERIFY_WITH_TIMEOUT(selected(app, tabs.first()), journey::kWaitMs);
         JOURNEY_STEP(app, settle());
-        QVERIFY2(scrollToNavigation(), app.why());
+        JOURNEY_STEP(app, scrollTo(u"navigationLeft"_s));
         JOURNEY_STEP(app, tap(u"navigationLeft"_s));
         QTRY_VERIFY_WITH_TIMEOUT(selected(app, tabs.last()), journey::kWaitMs);
         JOURNEY_STEP(app, settle());
@@ -306,12 +298,7 @@ private Q_SLOTS:
         QVERIFY2(darkHouse(app), app.why());
         JOURNEY_STEP(app, waitFor(u"Ceiling light"_s));
         // On a phone the home page's weather and clock push the button below the fold.
-        if (!app.find(u"Select favorites"_s)) {
-            const QPointF mid(app.window()->width() / 2.0, app.window()->height() / 2.0);
-            const QPointF reach(0, app.window()->height() * 0.3);
-            app.swipe(mid + reach, mid - reach);
-            JOURNEY_STEP(app, settle());
-        }
+        JOURNEY_STEP(app, scrollTo(u"Select favorites"_s));
         JOURNEY_STEP(app, tap(u"Select favorites"_s));
         JOURNEY_STEP(app, waitFor(u"favoritesTree"_s));
         // Down the tree: a closed row's arrow opens it; the filled star beside a device takes it back.

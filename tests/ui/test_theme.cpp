@@ -310,10 +310,11 @@ private slots:
         QCOMPARE(AppBrand::isQuenlorWithRegistration(), withRegistration);
         QCOMPARE(AppBrand::registration(), registration == u"true"_s);
         const QString line = u"Brand customer: "_s + code + (registration == u"true"_s ? u" with registration"_s : u""_s);
-        QVERIFY(host->waitForLog(u"info"_s, line));
+        // Each init logs the brand once; the lines reach the host after the calls.
+        QTRY_COMPARE(host->logs(u"info"_s).filter(u"Brand customer"_s).size(), 2);
         const QStringList brandLines = host->logs(u"info"_s).filter(u"Brand customer"_s);
-        QCOMPARE(brandLines.size(), 2);
         QVERIFY(brandLines.constFirst().endsWith(line));
+        QVERIFY(brandLines.constLast().endsWith(line));
     }
 
     void aFailingBrandCallFailsInit()

@@ -4,6 +4,7 @@
 // house would: "topologyItem::instanceof" of a device differs from a group's.
 // Records every call (log lines apart) in order.
 
+#include "wait_until.h"
 #include "host/inprocess_transport.h"
 #include "host/method_channel.h"
 #include "model/gc.h"
@@ -106,7 +107,7 @@ public:
     }
     bool waitForLog(const QString &level, const QString &fragment, int timeoutMs = 5000)
     {
-        return QTest::qWaitFor(
+        return waitUntil(
             [&] {
                 for (const QString &l : logs(level))
                     if (l.contains(fragment)) return true;
