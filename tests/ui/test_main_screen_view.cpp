@@ -473,10 +473,11 @@ private Q_SLOTS:
         QVERIFY(contents);
         QStringList shown;
         QTRY_COMPARE((shown = [&] {
-            // The header is drawn by its own tile; the other kinds are still placeholders.
+            // The header and the alarms are drawn by their own tiles; the other kinds are still placeholders.
             QStringList kinds;
             std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
                 if (item->objectName() == u"headerWidget"_s) kinds << u"HeaderWidget"_s;
+                else if (item->objectName() == u"alarmsWidget"_s) kinds << u"AlarmsWidget"_s;
                 else if (item->objectName() == u"placeholderTile"_s) kinds << item->property("kind").toString();
                 for (QQuickItem *child : item->childItems()) walk(child);
             };
@@ -488,8 +489,9 @@ private Q_SLOTS:
         // Tiles go from edge to edge.
         for (QQuickItem *tile : itemsCalled(contents, u"placeholderTile"_s)) QCOMPARE(tile->width(), double(width));
         for (QQuickItem *tile : itemsCalled(contents, u"headerWidget"_s)) QCOMPARE(tile->width(), double(width));
+        for (QQuickItem *tile : itemsCalled(contents, u"alarmsWidget"_s)) QCOMPARE(tile->width(), double(width));
         if (tiles.first() == u"AlarmsWidget"_s)
-            QVERIFY(itemsCalled(contents, u"placeholderTile"_s).first()->property("fullScreen").toBool());
+            QVERIFY(itemsCalled(contents, u"alarmsWidget"_s).first()->property("fullScreen").toBool());
 
         QQuickItem *titleText = findItem(findItem(floating, u"appBar"_s), u"widgetScreenTitle"_s);
         QCOMPARE(titleText != nullptr, !title.isEmpty());
@@ -502,8 +504,8 @@ private Q_SLOTS:
         QQuickItem *button = findItem(floating, u"alarmsWidgetFab"_s);
         QCOMPARE(button != nullptr, fab);
         if (button) {
-            // Bottom right, over the contents.
-            QVERIFY(button->isVisible());
+            // Bottom right, over the contents (shown once it knows the reset is allowed).
+            QTRY_VERIFY(button->isVisible());
             const QPointF corner = button->mapToScene(QPointF(button->width(), button->height()));
             QVERIFY2(qAbs(corner.x() - (width - 16)) <= 1 && qAbs(corner.y() - (800 - 16)) <= 1,
                      qPrintable(u"%1,%2"_s.arg(corner.x()).arg(corner.y())));

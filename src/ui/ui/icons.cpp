@@ -36,6 +36,7 @@ const QList<Icons::Named> &Icons::all()
         {"content_copy", content_copy},
         {"content_paste", content_paste},
         {"delete", delete_},
+        {"delete_forever", delete_forever},
         {"qr_code_scanner", qr_code_scanner},
         {"settings_ethernet", settings_ethernet},
         {"cloud", cloud},

@@ -53,6 +53,7 @@ public:
     static constexpr char32_t content_copy = 0xE14D;
     static constexpr char32_t content_paste = 0xE14F;
     static constexpr char32_t delete_ = 0xE872; // "delete"
+    static constexpr char32_t delete_forever = 0xE92B;
     static constexpr char32_t qr_code_scanner = 0xF206;
     static constexpr char32_t settings_ethernet = 0xE8BE;
     static constexpr char32_t cloud = 0xE2BD;
