@@ -37,13 +37,16 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // Time that moves only when the test says so; delayed tasks run in order of
-// their due time as it passes them.
+// their due time as it passes them. Delays of a second or more can come
+// `early` ms soon, as a coarse timer's may.
 class ManualClock final : public EditClock {
 public:
+    int early = 0;
+
     [[nodiscard]] qint64 nowMs() const override { return m_now; }
     void after(int ms, QObject *context, std::function<void()> action) override
     {
-        m_tasks.push_back({m_now + ms, m_serial++, context, std::move(action)});
+        m_tasks.push_back({m_now + ms - (ms >= 1000 ? early : 0), m_serial++, context, std::move(action)});
     }
     void advance(qint64 ms) { advanceTo(m_now + ms); }
     void advanceTo(qint64 to)
@@ -210,6 +213,7 @@ private slots:
 
     void init()
     {
+        clock.early = 0;
         EditClock::setCurrent(&clock);
         host = ItemHost::start();
         ConfigTheme::resetForTest();
@@ -288,6 +292,26 @@ private slots:
         clock.advance(60000);
         settle();
         QCOMPARE(host->count(u"device::setValue"_s), 1);
+    }
+
+    // A timer that fires a little early does not lose the write: its check
+    // looks again when the time is up.
+    void anEarlyCheckStillWritesOnTime()
+    {
+        scriptSetPoint();
+        clock.early = 10;
+        auto tile = startTile();
+        QVERIFY(tile);
+        tile->plus();
+        tile->plus();
+        clock.advance(3990); // both checks, 10 ms early
+        QVERIFY(tile->editing());
+        clock.advance(9);
+        QVERIFY(tile->editing());
+        clock.advance(1);
+        QVERIFY(!tile->editing());
+        settle();
+        QCOMPARE(calledWith(*host, u"device::setValue"_s), QStringList{u"sp 21.5"_s});
     }
 
     void writesTheDecimalForm_data()

@@ -12,18 +12,24 @@
 #include "utils/mc.h"
 #include "utils/translation.h"
 
-#include <QDateTime>
+#include <QElapsedTimer>
 #include <QTimer>
 
 namespace {
 
+// Monotonic time (a wall clock set back would hold a write up), and timers
+// that do not fire early as coarse ones may.
 class SystemClock final : public EditClock {
 public:
-    [[nodiscard]] qint64 nowMs() const override { return QDateTime::currentMSecsSinceEpoch(); }
+    SystemClock() { m_clock.start(); }
+    [[nodiscard]] qint64 nowMs() const override { return m_clock.elapsed(); }
     void after(int ms, QObject *context, std::function<void()> action) override
     {
-        QTimer::singleShot(ms, context, std::move(action));
+        QTimer::singleShot(ms, Qt::PreciseTimer, context, std::move(action));
     }
+
+private:
+    QElapsedTimer m_clock;
 };
 
 EditClock *g_clock = nullptr;
@@ -335,12 +341,20 @@ void AnalogDeviceWidgetState::startEditing()
     m_editing = true;
     rebuild();
     // Every edit schedules a check; only the one after the last edit finds the time passed.
-    clock.after(kWriteDelayMs, this, [this] { checkWrite(); });
+    const quint64 edit = ++m_editCount;
+    clock.after(kWriteDelayMs, this, [this, edit] { checkWrite(edit); });
 }
 
-void AnalogDeviceWidgetState::checkWrite()
+void AnalogDeviceWidgetState::checkWrite(quint64 edit)
 {
-    if (!m_editing || EditClock::current().nowMs() - m_lastEditMs < kWriteDelayMs) return;
+    if (!m_editing) return;
+    const qint64 waited = EditClock::current().nowMs() - m_lastEditMs;
+    if (waited < kWriteDelayMs) {
+        // The check of the last edit came early (a timer may): it looks again when the time is up.
+        if (edit == m_editCount)
+            EditClock::current().after(int(kWriteDelayMs - waited), this, [this, edit] { checkWrite(edit); });
+        return;
+    }
     m_editing = false;
     if (m_edited) runDetached(write(writeId(), *m_edited));
     rebuild();

@@ -133,7 +133,7 @@ private:
     // Sets the edited value at once; its text follows when formatted.
     void edit(double value);
     void startEditing();
-    void checkWrite();
+    void checkWrite(quint64 edit);
     [[nodiscard]] QCoro::Task<void> write(QString writeId, double value);
     [[nodiscard]] QCoro::Task<void> formatEdited(double value);
     [[nodiscard]] QColor buttonColor(const std::optional<QColor> &colour) const;
@@ -170,4 +170,6 @@ private:
     qint64 m_lastEditMs = 0;
     // Counts edits, so that a late formatted text never replaces a newer one.
     quint64 m_editSerial = 0;
+    // Counts the starts of editing: a check knows whether it belongs to the last one.
+    quint64 m_editCount = 0;
 };
