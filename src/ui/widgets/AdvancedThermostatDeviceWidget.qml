@@ -9,9 +9,10 @@ Item {
 
     property string itemId
     readonly property AdvancedThermostatDeviceWidgetState thermostatState: thermostatState
+    readonly property AnalogDeviceWidget analogTile: tile.item as AnalogDeviceWidget
 
     objectName: "advancedThermostatWidget"
-    implicitHeight: tile.item ? tile.item.implicitHeight : 0
+    implicitHeight: analogTile ? analogTile.implicitHeight : 0
     visible: thermostatState.visible
 
     AdvancedThermostatDeviceWidgetState {
@@ -25,7 +26,7 @@ Item {
 
         width: root.width
         active: thermostatState.visible && thermostatState.drawn
-        onLoaded: thermostatState.attach(item.analogState, root)
+        onLoaded: thermostatState.attach((item as AnalogDeviceWidget).analogState, root)
 
         sourceComponent: AnalogDeviceWidget {
             readId: thermostatState.displayId
