@@ -103,6 +103,12 @@ ApplicationWindow {
 }
 )";
 
+// A tile of `type` named `name` for the item `id`, the page's width.
+QString tileQml(const QString &type, const QString &name, const QString &id)
+{
+    return u"%1 { objectName: \"%2\"; itemId: \"%3\"; width: 420 }"_s.arg(type, name, id);
+}
+
 QStringList calledWith(const ItemHost &host, const QString &method)
 {
     QStringList out;
@@ -294,6 +300,39 @@ private slots:
         QCOMPARE(host->count(u"device::setValue"_s), 1);
     }
 
+    // An update while editing (the reading moved) keeps the user's change;
+    // a set-point moved on the host replaces it.
+    void anUpdateWhileEditing_data()
+    {
+        QTest::addColumn<QString>("hostSetPoint");
+        QTest::addColumn<double>("edited");
+        QTest::newRow("the set-point stays") << u"21"_s << 22.0;
+        QTest::newRow("the set-point moved") << u"23.5"_s << 23.5;
+    }
+    void anUpdateWhileEditing()
+    {
+        QFETCH(QString, hostSetPoint);
+        QFETCH(double, edited);
+        scriptSetPoint();
+        auto tile = startTile();
+        QVERIFY(tile);
+        tile->plus();
+        tile->plus();
+        tile->plus(); // 22.0
+        host->set(u"analogDevice::readValueAfterPrecision"_s, u"sp"_s, u"20.7"_s);
+        host->set(u"analogDevice::writeValueAfterPrecision"_s, u"sp"_s, hostSetPoint);
+        settle();
+        QSignalSpy rebuilt(tile.get(), &AbstractWidgetState::rebuilt);
+        tile->updateListener()();
+        QTRY_VERIFY(!rebuilt.isEmpty());
+        QVERIFY(tile->editing());
+        QCOMPARE(*tile->shown(), 20.7);
+        QCOMPARE(*tile->edited(), edited);
+        clock.advance(AnalogDeviceWidgetState::kWriteDelayMs);
+        settle();
+        QCOMPARE(calledWith(*host, u"device::setValue"_s), QStringList{u"sp "_s + SetPoint::decimalText(edited)});
+    }
+
     // A timer that fires a little early does not lose the write: its check
     // looks again when the time is up.
     void anEarlyCheckStillWritesOnTime()
@@ -378,7 +417,8 @@ private slots:
         QTest::newRow("all well") << u"none"_s << nothing << true << 0.5 << 20 << u"reading"_s;
         QTest::newRow("minimum \"abc\"") << u"analogDevice::min"_s << u"abc"_s << false << 0.5 << 1 << u"reading"_s;
         QTest::newRow("no maximum") << u"analogDevice::max"_s << nothing << false << 0.5 << 1 << u"reading"_s;
-        QTest::newRow("minimum above maximum") << u"analogDevice::min"_s << u"30"_s << false << 0.5 << 1 << u"reading"_s;
+        QTest::newRow("minimum above maximum") << u"analogDevice::min"_s << u"30"_s << false << 0.5 << 1
+                                               << u"reading"_s;
         QTest::newRow("set-point \"warm\"") << u"analogDevice::writeValueAfterPrecision"_s << u"warm"_s << false << 0.5
                                             << 20 << u"reading"_s;
         QTest::newRow("step \"fine\": 1") << u"analogDevice::writePrecision"_s << u"fine"_s << true << 1.0 << 10
@@ -532,7 +572,14 @@ private slots:
     void aCustomEditorTakesThePresses()
     {
         scriptSetPoint();
-        QQuickItem *page = openPage((u"AnalogDeviceWidget {\n" u"id: tile\n" u"property int edits: 0\n" u"objectName: \"tile\"\n" u"itemId: \"sp\"\n" u"width: 420\n" u"Component.onCompleted: customEditor = function() { edits++ }\n" u"}\n"_s));
+        QQuickItem *page = openPage(u"AnalogDeviceWidget {\n"
+                                    u"    id: tile\n"
+                                    u"    property int edits: 0\n"
+                                    u"    objectName: \"tile\"\n"
+                                    u"    itemId: \"sp\"\n"
+                                    u"    width: 420\n"
+                                    u"    Component.onCompleted: customEditor = function() { edits++ }\n"
+                                    u"}\n"_s);
         QVERIFY(page);
         auto *state = stateIn<AnalogDeviceWidgetState>(page, u"tile"_s, "analogState");
         QVERIFY(state);
@@ -567,7 +614,7 @@ private slots:
         host->set(u"advancedThermostat::title"_s, u"t"_s, u"Living"_s);
         host->set(u"advancedThermostat::quenlorTargets"_s, u"t"_s, u"{\"sp\":\"Set-point\"}"_s);
         host->set(u"advancedThermostat::analogTargets"_s, u"t"_s, u"{\"sp\":\"Set-point\"}"_s);
-        QQuickItem *page = openPage(u"AdvancedThermostatDeviceWidget { objectName: \"thermostat\"; itemId: \"t\"; width: 420 }"_s);
+        QQuickItem *page = openPage(tileQml(u"AdvancedThermostatDeviceWidget"_s, u"thermostat"_s, u"t"_s));
         QVERIFY(page);
         auto *state = stateIn<AdvancedThermostatDeviceWidgetState>(page, u"thermostat"_s, "thermostatState");
         QVERIFY(state);
@@ -667,7 +714,7 @@ private slots:
         QFETCH(double, textSize);
         QFETCH(bool, bold);
         startDemo(config);
-        QQuickItem *page = openPage(u"AnalogDeviceWidget { objectName: \"tile\"; itemId: \"%1\"; width: 420 }"_s.arg(id));
+        QQuickItem *page = openPage(tileQml(u"AnalogDeviceWidget"_s, u"tile"_s, id));
         QVERIFY(page);
         auto *state = stateIn<AnalogDeviceWidgetState>(page, u"tile"_s, "analogState");
         QVERIFY(state);
@@ -689,7 +736,7 @@ private slots:
     void demoWriteIsReadBack()
     {
         startDemo(u"C-DEMO-VELT-R001"_s);
-        QQuickItem *page = openPage(u"AnalogDeviceWidget { objectName: \"tile\"; itemId: \"living.setpoint\"; width: 420 }"_s);
+        QQuickItem *page = openPage(tileQml(u"AnalogDeviceWidget"_s, u"tile"_s, u"living.setpoint"_s));
         QVERIFY(page);
         auto *state = stateIn<AnalogDeviceWidgetState>(page, u"tile"_s, "analogState");
         QVERIFY(state);
@@ -729,8 +776,7 @@ private slots:
         QFETCH(QString, dialogTitle);
         QFETCH(int, children);
         startDemo(config);
-        QQuickItem *page =
-            openPage(u"AdvancedThermostatDeviceWidget { objectName: \"thermostat\"; itemId: \"%1\"; width: 420 }"_s.arg(id));
+        QQuickItem *page = openPage(tileQml(u"AdvancedThermostatDeviceWidget"_s, u"thermostat"_s, id));
         QVERIFY(page);
         AnalogDeviceWidgetState *analog = nullptr;
         QTRY_VERIFY((analog = stateIn<AnalogDeviceWidgetState>(page, u"analogDeviceWidget"_s, "analogState")));
@@ -775,7 +821,12 @@ private slots:
     {
         QFETCH(QPointF, offset);
         QFETCH(double, height);
-        QQuickItem *page = openPage((u"Slider {\n" u"objectName: \"slider\"\n" u"width: 300; height: %3; from: 0; to: 10; value: 5\n" u"background: WideSliderTrackShape { offset: Qt.point(%1, %2); trackHeight: 4 }\n" u"}\n"_s).arg(offset.x()).arg(offset.y()).arg(height));
+        const QString slider = u"Slider {\n"
+                               u"    objectName: \"slider\"\n"
+                               u"    width: 300; height: %3; from: 0; to: 10; value: 5\n"
+                               u"    background: WideSliderTrackShape { offset: Qt.point(%1, %2); trackHeight: 4 }\n"
+                               u"}\n"_s;
+        QQuickItem *page = openPage(slider.arg(offset.x()).arg(offset.y()).arg(height));
         QVERIFY(page);
         QQuickItem *track = view::findItem(page, u"wideTrack"_s);
         QVERIFY(track);

@@ -264,9 +264,11 @@ QCoro::Task<void> AnalogDeviceWidgetState::refresh()
             shownText = co_await MC::callCached(QStringLiteral("analogDevice::formatReadValue"), readId,
                                                 SetPoint::decimalText(*shown));
     }
+    std::optional<double> hostSetPoint;
     if (!writeId.isEmpty()) {
-        edited = HostAnswer::realNumber(
+        hostSetPoint = HostAnswer::realNumber(
             co_await MC::call(QStringLiteral("analogDevice::writeValueAfterPrecision"), writeId));
+        edited = hostSetPoint;
         if (edited && min && max) edited = SetPoint::clamp(*edited, *min, *max);
         editedText = co_await formatWrite(writeId, edited);
     }
@@ -280,9 +282,15 @@ QCoro::Task<void> AnalogDeviceWidgetState::refresh()
     m_maxText = maxText;
     m_shown = shown;
     m_shownText = shownText.isNull() ? QStringLiteral("") : shownText;
-    m_edited = edited;
-    m_editedText = editedText;
-    ++m_editSerial; // a text still being formatted is older than this one
+    // While editing, the host's set-point replaces the edit only when it moved
+    // there: a reading that changes every second must not undo the user's change.
+    const bool keepEdit = m_editing && hostSetPoint == m_hostSetPoint;
+    m_hostSetPoint = hostSetPoint;
+    if (!keepEdit) {
+        m_edited = edited;
+        m_editedText = editedText;
+        ++m_editSerial; // a text still being formatted is older than this one
+    }
     co_await AbstractWidgetState::refresh();
 }
 

@@ -155,6 +155,8 @@ private:
     bool m_readOnly = true;
     std::optional<double> m_shown;
     std::optional<double> m_edited;
+    // The set-point as the host answered it last.
+    std::optional<double> m_hostSetPoint;
     QString m_shownText;
     QString m_editedText;
     std::optional<double> m_min;
