@@ -18,13 +18,14 @@ const QString kDescription = u"The filters of the ventilation unit are due for r
 const QString kAcknowledge = u"Acknowledge alarms"_s;
 const QString kQuestion = u"Acknowledge alarms?"_s;
 
-// Swipes the page up until `text` stands in the upper three quarters of the
-// window, or the page moves no further.
+// Swipes the page up until `text` shows (the tile may fill in late) and then
+// stands in the upper three quarters of the window, or the page moves no further.
 bool scrollTo(App &app, const QString &text)
 {
+    if (!app.scrollTo(text)) return false;
     const double w = app.window()->width();
     const double h = app.window()->height();
-    for (int i = 0; i < 15; ++i) {
+    for (int i = 0; i < 5; ++i) {
         QQuickItem *item = app.find(text, true);
         if (item && App::centre(item).y() < h * 0.75) return true;
         const QStringList before = app.visibleTexts();

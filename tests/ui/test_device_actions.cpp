@@ -311,6 +311,10 @@ private slots:
         QTest::newRow("at the lower limit") << 5.0 << 30.0 << 1.0 << 5.0 << 25 << 5.0 << 6.0;
         QTest::newRow("near the upper limit") << 5.0 << 30.0 << 1.0 << 29.5 << 25 << 28.5 << 30.0;
         QTest::newRow("truncated divisions") << 0.0 << 10.0 << 3.0 << 9.0 << 3 << 6.0 << 10.0;
+        // Binary fractions: 20.1 + 0.1 would travel as 20.200000000000003.
+        QTest::newRow("tenths") << 5.0 << 30.0 << 0.1 << 20.1 << 250 << 20.0 << 20.2;
+        QTest::newRow("hundredths") << 0.0 << 1.0 << 0.01 << 0.29 << 100 << 0.28 << 0.3;
+        QTest::newRow("value finer than the step") << 5.0 << 30.0 << 0.5 << 20.25 << 50 << 19.75 << 20.75;
     }
     void setPointArithmetic()
     {
@@ -322,8 +326,9 @@ private slots:
         QFETCH(double, afterMinus);
         QFETCH(double, afterPlus);
         QCOMPARE(SetPoint::divisions(min, max, step), divisions);
-        QCOMPARE(SetPoint::minus(value, step, min), afterMinus);
-        QCOMPARE(SetPoint::plus(value, step, max), afterPlus);
+        // As the host reads them: a fuzzy comparison of doubles would let rounding noise through.
+        QCOMPARE(SetPoint::decimalText(SetPoint::minus(value, step, min)), SetPoint::decimalText(afterMinus));
+        QCOMPARE(SetPoint::decimalText(SetPoint::plus(value, step, max)), SetPoint::decimalText(afterPlus));
     }
 
     void valuesTravelAsShortestDecimals_data()

@@ -8,6 +8,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <string_view>
 
 namespace SetPoint {
 
@@ -28,9 +29,33 @@ double clamp(double value, double min, double max)
     return value;
 }
 
-double minus(double value, double step, double min) { return std::max(value - step, min); }
+namespace {
 
-double plus(double value, double step, double max) { return std::min(value + step, max); }
+// Digits after the point in the shortest text that reads back as `value` (at most 12).
+int decimalsOf(double value)
+{
+    if (!std::isfinite(value)) return 0;
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    const std::string_view text(buffer, size_t(result.ptr - buffer));
+    const size_t point = text.find('.');
+    return point == std::string_view::npos ? 0 : std::min(int(text.size() - point - 1), 12);
+}
+
+// A step adds binary fractions: 20.1 + 0.1 is 20.200000000000003. The sum keeps
+// only the decimals its value and its step have, so the host reads 20.2.
+double stepped(double value, double step, double sum)
+{
+    const double scale = std::pow(10.0, std::max(decimalsOf(value), decimalsOf(step)));
+    const double rounded = std::round(sum * scale) / scale;
+    return std::isfinite(rounded) ? rounded : sum;
+}
+
+} // namespace
+
+double minus(double value, double step, double min) { return std::max(stepped(value, step, value - step), min); }
+
+double plus(double value, double step, double max) { return std::min(stepped(value, step, value + step), max); }
 
 QString decimalText(double value)
 {

@@ -68,7 +68,7 @@ bool RowListModel::followRows(QList<T> &rows, const QList<T> &next, KeyOf keyOf)
     // Repeats of a key that now occurs fewer times.
     if (rows.size() > next.size()) {
         beginRemoveRows({}, int(next.size()), int(rows.size()) - 1);
-        rows.resize(next.size());
+        rows.erase(rows.begin() + next.size(), rows.end());
         endRemoveRows();
     }
     if (rows.size() != before) emit countChanged();

@@ -19,7 +19,7 @@
 
 // AlarmListModel
 
-int AlarmListModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : count(); }
+int AlarmListModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_alarms.size()); }
 
 QVariant AlarmListModel::data(const QModelIndex &index, int role) const
 {
@@ -42,39 +42,6 @@ QHash<int, QByteArray> AlarmListModel::roleNames() const
             {DescriptionRole, "alarmDescription"},
             {IconRole, "alarmIcon"},
             {ActiveRole, "alarmActive"}};
-}
-
-bool AlarmListModel::setAlarms(const QList<AlarmState> &alarms)
-{
-    if (alarms == m_alarms) return false;
-    const int before = count();
-    for (int row = count() - 1; row >= 0; --row) {
-        if (alarms.contains(m_alarms[row])) continue;
-        beginRemoveRows({}, row, row);
-        m_alarms.removeAt(row);
-        endRemoveRows();
-    }
-    for (int row = 0; row < alarms.size(); ++row) {
-        // Equal alarms may repeat: each row takes the first match at or after it.
-        const qsizetype at = row < count() ? m_alarms.indexOf(alarms[row], row) : -1;
-        if (at == row) continue;
-        if (at > row) {
-            beginMoveRows({}, int(at), int(at), {}, row);
-            m_alarms.move(at, row);
-            endMoveRows();
-        } else {
-            beginInsertRows({}, row, row);
-            m_alarms.insert(row, alarms[row]);
-            endInsertRows();
-        }
-    }
-    if (count() > alarms.size()) {
-        beginRemoveRows({}, int(alarms.size()), count() - 1);
-        m_alarms.erase(m_alarms.begin() + alarms.size(), m_alarms.end());
-        endRemoveRows();
-    }
-    if (count() != before) emit countChanged();
-    return true;
 }
 
 // Shared steps

@@ -2,9 +2,9 @@
 
 #include "model/alarms.h"
 #include "ui/popups.h"
+#include "utils/row_list_model.h"
 #include "widgets/abstract_widget.h"
 
-#include <QAbstractListModel>
 #include <QColor>
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -15,27 +15,21 @@
 
 // The alarms a tile lists. A new list keeps the rows of alarms that stay, so
 // a refresh that changes nothing makes no row again.
-class AlarmListModel : public QAbstractListModel {
+class AlarmListModel : public RowListModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("owned by an alarms tile")
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
 public:
     enum Role { TitleRole = Qt::UserRole + 1, SubtitleRole, DescriptionRole, IconRole, ActiveRole };
-    using QAbstractListModel::QAbstractListModel;
+    using RowListModel::RowListModel;
 
     [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
     [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
     [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
-    [[nodiscard]] int count() const { return int(m_alarms.size()); }
     [[nodiscard]] const QList<AlarmState> &alarms() const { return m_alarms; }
 
-    // Removes the rows of alarms not in `alarms`, moves and inserts the rest.
     // False when the list was this already.
-    bool setAlarms(const QList<AlarmState> &alarms);
-
-Q_SIGNALS:
-    void countChanged();
+    bool setAlarms(const QList<AlarmState> &alarms) { return followRows(m_alarms, alarms); }
 
 private:
     QList<AlarmState> m_alarms;
