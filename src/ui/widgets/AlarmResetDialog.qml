@@ -16,6 +16,10 @@ Dialog {
     anchors.centerIn: parent
     title: state ? state.title : ""
     Material.theme: Theme.materialTheme
+    // A question without text: no empty body between the title and the answers.
+    topPadding: 0
+    bottomPadding: 12
+    width: Math.max(implicitWidth, Math.min(280, parent ? parent.width - 80 : 280))
 
     // A plain surface: the style's elevation effect is not drawn by every renderer.
     background: Rectangle {
