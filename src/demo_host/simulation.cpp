@@ -73,6 +73,8 @@ Simulation::Simulation(House &house) : m_house(house)
     }
     for (const Alarm &a : house.alarms())
         if (a.everySeconds > 0 && a.forSeconds > 0) m_alarms.push_back({a.id});
+    for (const Item *item : house.items())
+        if (item->type == QLatin1String("ClockWidget")) m_clocks.append(item->id);
 }
 
 double Simulation::targetOf(Rule &r)
@@ -145,6 +147,8 @@ void Simulation::tick(double seconds)
         if (r.item->disabled) continue;
         step(r, seconds);
     }
+    // Only watched items reach the user interface: a clock not on screen costs nothing.
+    for (const QString &clock : m_clocks) m_house.markChanged(clock);
     if (m_alarms.empty()) return;
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     for (AlarmClock &clock : m_alarms) {

@@ -8,6 +8,7 @@
 #include "house.h"
 
 #include <QRandomGenerator>
+#include <QStringList>
 #include <QString>
 
 #include <vector>
@@ -49,6 +50,8 @@ private:
     House &m_house;
     std::vector<Rule> m_rules;
     std::vector<AlarmClock> m_alarms;
+    // Clock tiles: the controller's clock runs, so each tick reports them changed.
+    QStringList m_clocks;
     double m_time = 0;
     QRandomGenerator m_random{20240601};
 };

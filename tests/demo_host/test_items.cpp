@@ -692,6 +692,26 @@ private slots:
         }
     }
 
+    // The controller's clock runs: a watched clock tile is reported at every tick, to read it again.
+    void watchedClockIsReportedEachTick()
+    {
+        auto h = loaded();
+        QVERIFY(h);
+        QVERIFY(h->call(u"listeners::addStateUpdateListener"_s, {u"clock"_s}).isNull());
+        h->settle();
+        for (int i = 0; i < 2; ++i) {
+            h->inbound.clear();
+            h->engine().tick(1);
+            h->settle();
+            QCOMPARE(h->inboundOf(kNotify), QStringList{u"clock__:__CHANGE"_s});
+        }
+        QVERIFY(h->call(u"listeners::removeStateUpdateListener"_s, {u"clock"_s}).isNull());
+        h->inbound.clear();
+        h->engine().tick(1);
+        h->settle();
+        QVERIFY(h->inboundOf(kNotify).isEmpty());
+    }
+
     void clockShowsLocalTime()
     {
         auto h = loaded();
