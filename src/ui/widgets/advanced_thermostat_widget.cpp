@@ -136,11 +136,12 @@ QCoro::Task<void> AdvancedThermostatDeviceWidgetState::refresh()
 {
     QPointer<AdvancedThermostatDeviceWidgetState> self(this);
     const QString id = itemId();
-    const QString title = co_await Translation::of(MC::call(QStringLiteral("advancedThermostat::title"), id));
+    // Everything of this state is read before the first wait: the tile may go while it waits.
     const QString method = QStringLiteral("advancedThermostat::") +
                            (m_guiType == GuiType::THERMOSTAT_QUENLOR ? QStringLiteral("quenlor")
                                                                      : QStringLiteral("analog")) +
                            QStringLiteral("Targets");
+    const QString title = co_await Translation::of(MC::call(QStringLiteral("advancedThermostat::title"), id));
     const QString answer = co_await MC::call(method, id);
     if (!self) co_return;
     Targets targets = parseTargets(answer, method);

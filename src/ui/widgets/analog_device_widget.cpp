@@ -181,6 +181,7 @@ QCoro::Task<void> AnalogDeviceWidgetState::init()
         const QString precision = co_await MC::call(QStringLiteral("analogDevice::writePrecision"), writeId);
         step = SetPoint::usableStep(HostAnswer::realNumber(precision));
     }
+    if (!self) co_return;
 
     // The tile's own looks, else the host's widget settings (only an item has those).
     const auto setting = [&id](const char *method) { return widgetSetting(id, QLatin1String(method)); };
