@@ -55,12 +55,17 @@ private Q_SLOTS:
         App app(u"alarms"_s, size);
         JOURNEY_STEP(app, openDemo(u"Demo Dark"_s));
         JOURNEY_STEP(app, closeAlarmDialog());
+        // The page has loaded when its last tiles above the list show their values (a slow
+        // machine fills them in while a person would already scroll).
+        JOURNEY_STEP(app, waitFor(u"LIVING ROOM SET-POINT"_s));
+        JOURNEY_STEP(app, waitGone(u"--:--:--"_s));
 
         // The home page's alarms tile lists the house's standing alarm.
         QVERIFY2(scrollTo(app, kAlarm), app.why());
         app.shot(u"alarm_tile"_s);
 
         // Its description, then closed.
+        QVERIFY2(scrollTo(app, kAlarm), app.why());
         JOURNEY_STEP(app, tap(kAlarm));
         JOURNEY_STEP(app, waitFor(kDescription));
         JOURNEY_STEP(app, settle());
