@@ -1,17 +1,19 @@
 // Cost of the demo host core's own work, on a generated house of 2000 devices:
 // loading the document, answering one host call (in this thread, and through
 // the embedded host on its own thread), and one simulation tick with 100
-// watched items.
+// watched items; and seeding the trend history of a demo house on first use.
 //
 // Per-call benchmarks time each call and report the median as "median_us".
 #include "bench_house.h"
 #include "demo_host/demo_host_core.h"
 #include "demo_host/engine.h"
 #include "demo_host/house.h"
+#include "demo_host/items/trend_set.h"
 #include "demo_host/simulation.h"
 #include "host/embedded_host.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -170,6 +172,35 @@ void BM_Tick(benchmark::State &state)
     state.counters["rules"] = engine.simulation().ruleCount();
 }
 BENCHMARK(BM_Tick)->Arg(kWatched)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+// The 90 days of trend history of a demo house, made and stored on first use
+// (one transaction), into an empty store each time.
+void BM_SeedTrends(benchmark::State &state)
+{
+    static const char *const configs[] = {"C-DEMO-VELT-R001", "C-DEMO-VELT-R002", "C-DEMO-VELT-R003"};
+    const QString config = QLatin1String(configs[state.range(0)]);
+    qint64 samples = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir data;
+        demo::DemoOptions o = options();
+        o.catalogue.clear(); // the compiled-in demo houses
+        o.dataDir = data.path();
+        auto core = std::make_unique<demo::DemoHostCore>(o);
+        core->engine().setNowForTest(QDateTime(QDate(2026, 12, 15), QTime(12, 0), Qt::UTC).toMSecsSinceEpoch());
+        core->engine().loadConfiguration(config);
+        auto *trends = core->findChild<demo::items::TrendSet *>();
+        (void)core->engine().store().isOpen();
+        state.ResumeTiming();
+        trends->ensureSeeded();
+        state.PauseTiming();
+        samples = trends->lastSeedSamples();
+        core.reset();
+        state.ResumeTiming();
+    }
+    state.counters["samples"] = double(samples);
+}
+BENCHMARK(BM_SeedTrends)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

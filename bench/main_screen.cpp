@@ -2,19 +2,9 @@
 // switching tabs (time to the first frame of the new page, pages kept alive)
 // and a refresh with unchanged pages (time, and cached host calls that went
 // to the host: none expected).
-#include "demo_host/demo_host_core.h"
-#include "host/inprocess_transport.h"
-#include "host/method_channel.h"
-#include "model/app_brand.h"
-#include "model/config_theme.h"
-#include "model/customer.h"
-#include "model/gc.h"
-#include "model/listeners.h"
-#include "model/pollers.h"
+#include "demo_session.h"
 #include "screens/main_screen.h"
 #include "ui/navigator.h"
-#include "utils/mc.h"
-#include "utils/translation.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -37,64 +27,18 @@ Q_IMPORT_QML_PLUGIN(VeltranoPlugin)
 
 namespace {
 
-// Runs the event loop until the task is done.
-template <typename T> T await(QCoro::Task<T> task)
-{
-    std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> result;
-    bool done = false;
-    [](QCoro::Task<T> t, auto &r, bool &d) -> QCoro::Task<void> {
-        if constexpr (std::is_void_v<T>) {
-            co_await t;
-            r = true;
-        } else {
-            r = co_await t;
-        }
-        d = true;
-    }(std::move(task), result, done);
-    while (!done) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
-    if constexpr (!std::is_void_v<T>) return *result;
-}
-
-bool waitUntil(const std::function<bool()> &ready, int timeoutMs)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!ready()) {
-        if (t.elapsed() > timeoutMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
-
 struct Fixture {
     QTemporaryDir dir;
-    std::unique_ptr<demo::DemoHostCore> core;
-    std::unique_ptr<host::MethodChannel> ui, hostEnd;
+    std::unique_ptr<DemoSession> demo;
     std::unique_ptr<QQmlEngine> engine;
     std::unique_ptr<QQuickWindow> window;
 
     Fixture()
     {
-        demo::DemoOptions o;
-        o.dataDir = dir.path();
-        o.quietLog = true;
-        o.keychain = false;
-        core = std::make_unique<demo::DemoHostCore>(o);
-        auto [a, b] = host::InProcessTransport::createPair();
-        ui = std::make_unique<host::MethodChannel>(std::move(a));
-        hostEnd = std::make_unique<host::MethodChannel>(std::move(b));
-        core->attach(hostEnd.get());
-        MC::init(ui.get());
-        Listeners::registerInbound();
-        Pollers::registerInbound();
-        await(GC::init());
-        await(AppBrand::init());
-        await(Translation::init());
-        await(MC::call(QStringLiteral("config::loadFromCloud"), "C-DEMO-VELT-R001"));
-        await(MC::call(QStringLiteral("controllers::init")));
-        await(MC::call(QStringLiteral("pollers::init")));
-        await(Customer::init());
-        await(ConfigTheme::init());
+        demo = std::make_unique<DemoSession>(dir.path());
+        demo->startApp();
+        if (!demo->loadHouse(QStringLiteral("C-DEMO-VELT-R001"))) qFatal("the demo house did not load");
+        demo->startPolling();
         engine = std::make_unique<QQmlEngine>();
         engine->addImportPath(QStringLiteral("qrc:/"));
         QQmlComponent component(engine.get());
@@ -109,15 +53,14 @@ ApplicationWindow {
 })", QUrl(QStringLiteral("qrc:/bench/Window.qml")));
         window.reset(qobject_cast<QQuickWindow *>(component.create()));
         Navigator::root()->replaceAll(QUrl(QStringLiteral("qrc:/Veltrano/screens/MainScreen.qml")));
-        waitUntil([] { return MainScreen::instance() && MainScreen::instance()->ready(); }, 30000);
-        waitUntil([] { return false; }, 1500); // pages built, first frames drawn
+        (void)waitUntil([] { return MainScreen::instance() && MainScreen::instance()->ready(); }, 30000);
+        (void)waitUntil([] { return false; }, 1500); // pages built, first frames drawn
     }
     ~Fixture()
     {
         mainScreenPrepareDispose();
         window.reset();
         engine.reset();
-        core->detach(hostEnd.get());
     }
 };
 
@@ -144,7 +87,7 @@ void BM_SwitchTab(benchmark::State &state)
         QElapsedTimer t;
         t.start();
         switchFixedScreen(main->screens()->at(next)->id(), false);
-        waitUntil([&] { return swapped; }, 5000);
+        (void)waitUntil([&] { return swapped; }, 5000);
         ms.push_back(t.nsecsElapsed() / 1e6);
         QObject::disconnect(c);
     }
@@ -163,7 +106,7 @@ void BM_RefreshUnchanged(benchmark::State &state)
         const int before = MC::cacheSize();
         QElapsedTimer t;
         t.start();
-        await(main->refresh());
+        waitTask(main->refresh());
         ms.push_back(t.nsecsElapsed() / 1e6);
         newCacheEntries += MC::cacheSize() - before;
     }

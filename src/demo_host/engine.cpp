@@ -3,6 +3,7 @@
 #include "catalogue.h"
 #include "demo_host_core.h"
 #include "demo_log.h"
+#include "items/scheduler_set.h"
 #include "secrets.h"
 #include "simulation.h"
 
@@ -60,6 +61,12 @@ Simulation &Engine::simulation()
 {
     if (!m_simulation) throw MethodError(QStringLiteral("No configuration loaded"));
     return *m_simulation;
+}
+
+items::SchedulerSet &Engine::schedulers()
+{
+    if (!m_schedulers) throw MethodError(QStringLiteral("No configuration loaded"));
+    return *m_schedulers;
 }
 
 Vault &Engine::vault()
@@ -188,9 +195,11 @@ void Engine::loadConfiguration(const QString &configId)
 {
     std::unique_ptr<House> house;
     std::unique_ptr<Simulation> simulation;
+    std::unique_ptr<items::SchedulerSet> schedulers;
     try {
         house = catalogue().load(configId);
         simulation = std::make_unique<Simulation>(*house);
+        schedulers = std::make_unique<items::SchedulerSet>(*this, *house);
     } catch (const HouseError &e) {
         qCWarning(lcDemoHost).noquote() << "Configuration" << configId << "cannot be loaded:" << e.text();
         throw MethodError(e.text());
@@ -200,6 +209,8 @@ void Engine::loadConfiguration(const QString &configId)
     m_simulation = std::move(simulation);
     m_configId = configId;
     m_house->setChangeSink([this](const QString &id, UpdateMode mode) { onItemChanged(id, mode); });
+    m_schedulers = std::move(schedulers);
+    m_schedulers->start(configId); // the driven devices take the modes in force now
     qCInfo(lcDemoHost).noquote() << QStringLiteral("Loaded %1 (%2: %3 items, %4 simulated)")
                                         .arg(configId, m_house->name())
                                         .arg(m_house->items().size())
@@ -215,6 +226,7 @@ void Engine::unloadConfiguration()
     ++m_loadGeneration;
     m_disableRunning = false;
     m_disableDone = false;
+    m_schedulers.reset();
     m_simulation.reset();
     m_house.reset();
     m_configId.clear();
@@ -338,6 +350,7 @@ void Engine::stopTicking() { m_tick.stop(); }
 void Engine::tick(double seconds)
 {
     if (m_simulation) m_simulation->tick(seconds);
+    if (m_schedulers) m_schedulers->tick();
     updateConnectionProblem(seconds);
 }
 

@@ -26,6 +26,9 @@ class Catalogue;
 class DemoHostCore;
 class Simulation;
 class Vault;
+namespace items {
+class SchedulerSet;
+}
 
 class Engine final : public QObject {
     Q_OBJECT
@@ -83,6 +86,7 @@ public:
     [[nodiscard]] Store &store();
     [[nodiscard]] Catalogue &catalogue();   // throws MethodError when it cannot be read
     [[nodiscard]] Simulation &simulation(); // of the loaded house; throws MethodError
+    [[nodiscard]] items::SchedulerSet &schedulers(); // of the loaded house; throws MethodError
     [[nodiscard]] Vault &vault();
     [[nodiscard]] DemoHostCore &core() { return m_core; }
 
@@ -135,6 +139,7 @@ private:
     std::unique_ptr<Vault> m_vault;
     std::unique_ptr<House> m_house;
     std::unique_ptr<Simulation> m_simulation;
+    std::unique_ptr<items::SchedulerSet> m_schedulers;
     QString m_configId;
     QSet<QString> m_watched;
     QList<QString> m_pending; // "id__:__MODE", in order of change

@@ -83,6 +83,8 @@ void registerGcMethods(DemoHostCore &core, Engine &engine)
     });
 
     core.addAsync("gc::openUrl", [&core](const Args &a, std::function<void(QString)> reply) {
+        // The text as it came, so what a tapped link opens can be checked.
+        qCInfo(lcDemoHost).noquote() << "Opening URL" << a[0];
         const QUrl url(a[0]);
         if (!url.isValid() || url.scheme().isEmpty()) {
             reply(QStringLiteral("false"));

@@ -4,6 +4,7 @@
 #include "house.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -21,6 +22,7 @@ const QString kFileName = QStringLiteral("demo-host.sqlite");
 bool isFlagColumn(const QString &c) { return c == QLatin1String("initialized") || c == QLatin1String("eula_accepted"); }
 bool isValueColumn(const QString &c) { return c == QLatin1String("language") || c == QLatin1String("location"); }
 bool isListColumn(const QString &c) { return c == QLatin1String("favorites") || c == QLatin1String("disabled"); }
+bool isTrendChoiceColumn(const QString &c) { return c == QLatin1String("trends") || c == QLatin1String("interval"); }
 
 const char *const kSchema[] = {
     "CREATE TABLE settings(key TEXT PRIMARY KEY, value TEXT)",
@@ -138,7 +140,21 @@ bool Store::migrate(int from)
     if (from < 1) {
         for (const char *sql : kSchema) ok = ok && q.exec(QLatin1String(sql));
     }
-    // Later versions add their steps here: if (from < 2) { ... }
+    if (from < 2) {
+        ok = ok && q.exec(QStringLiteral(
+                 "CREATE TABLE schedules(config TEXT NOT NULL REFERENCES configurations(id) ON DELETE CASCADE,"
+                 " scheduler TEXT NOT NULL, program TEXT NOT NULL, PRIMARY KEY(config, scheduler))"));
+    }
+    if (from < 3) {
+        // Samples keyed by time, without a row id: the history is read by ranges of time.
+        ok = ok && q.exec(QStringLiteral(
+                 "CREATE TABLE trend_samples(config TEXT NOT NULL, address TEXT NOT NULL, t INTEGER NOT NULL,"
+                 " value REAL NOT NULL, PRIMARY KEY(config, address, t)) WITHOUT ROWID"));
+        ok = ok && q.exec(QStringLiteral(
+                 "CREATE TABLE trend_choices(config TEXT NOT NULL, widget TEXT NOT NULL, trends TEXT, interval TEXT,"
+                 " PRIMARY KEY(config, widget))"));
+    }
+    // Later versions add their steps here: if (from < 4) { ... }
     ok = ok && q.exec(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
     if (!ok) {
         qCWarning(lcDemoHost) << "Store migration failed:" << q.lastError().text();
@@ -261,9 +277,142 @@ void Store::removeConfiguration(const QString &id)
     const QString prefix = controllerSecretPrefix(id);
     write([&](QSqlDatabase &db) {
         return Sql(db, QStringLiteral("DELETE FROM controllers WHERE config = ?"), {id}).exec()
+            && Sql(db, QStringLiteral("DELETE FROM schedules WHERE config = ?"), {id}).exec()
+            && Sql(db, QStringLiteral("DELETE FROM trend_samples WHERE config = ?"), {id}).exec()
+            && Sql(db, QStringLiteral("DELETE FROM trend_choices WHERE config = ?"), {id}).exec()
             && Sql(db, QStringLiteral("DELETE FROM secrets WHERE substr(key, 1, ?) = ?"),
                    {prefix.size(), prefix}).exec()
             && Sql(db, QStringLiteral("DELETE FROM configurations WHERE id = ?"), {id}).exec();
+    });
+}
+
+std::optional<QString> Store::schedule(const QString &config, const QString &scheduler)
+{
+    if (!open()) return std::nullopt;
+    Sql s(QSqlDatabase::database(m_connection, false), QStringLiteral("SELECT program FROM schedules WHERE config = ? AND scheduler = ?"),
+          {config, scheduler});
+    if (!s.exec() || !s.q.next()) return std::nullopt;
+    return s.q.value(0).toString();
+}
+
+void Store::setSchedule(const QString &config, const QString &scheduler, const QString &program)
+{
+    write([&](QSqlDatabase &db) {
+        return ensureConfiguration(db, config)
+            && Sql(db, QStringLiteral("INSERT INTO schedules(config, scheduler, program) VALUES(?, ?, ?)"
+                                      " ON CONFLICT(config, scheduler) DO UPDATE SET program = excluded.program"),
+                   {config, scheduler, program}).exec();
+    });
+}
+
+std::optional<qint64> Store::lastTrendSample(const QString &config, const QString &address)
+{
+    if (!open()) return std::nullopt;
+    Sql s(QSqlDatabase::database(m_connection, false), QStringLiteral("SELECT MAX(t) FROM trend_samples WHERE config = ? AND address = ?"),
+          {config, address});
+    if (!s.exec() || !s.q.next() || s.q.value(0).isNull()) return std::nullopt;
+    return s.q.value(0).toLongLong();
+}
+
+QList<TrendSample> Store::trendSamples(const QString &config, const QString &address, qint64 from, qint64 to)
+{
+    QList<TrendSample> out;
+    if (!open()) return out;
+    Sql s(QSqlDatabase::database(m_connection, false),
+          QStringLiteral("SELECT t, value FROM trend_samples WHERE config = ? AND address = ? AND t BETWEEN ? AND ? ORDER BY t"),
+          {config, address, from, to});
+    s.q.setForwardOnly(true);
+    if (!s.exec()) return out;
+    while (s.q.next()) out.append({s.q.value(0).toLongLong(), s.q.value(1).toDouble()});
+    return out;
+}
+
+std::optional<TrendSample> Store::trendSampleBefore(const QString &config, const QString &address, qint64 t)
+{
+    if (!open()) return std::nullopt;
+    Sql s(QSqlDatabase::database(m_connection, false),
+          QStringLiteral("SELECT t, value FROM trend_samples WHERE config = ? AND address = ? AND t < ? ORDER BY t DESC LIMIT 1"),
+          {config, address, t});
+    if (!s.exec() || !s.q.next()) return std::nullopt;
+    return TrendSample{s.q.value(0).toLongLong(), s.q.value(1).toDouble()};
+}
+
+std::optional<std::pair<qint64, qint64>> Store::trendBounds(const QString &config, const QStringList &addresses, qint64 from, qint64 to)
+{
+    if (!open() || addresses.isEmpty()) return std::nullopt;
+    qint64 first = 0, last = 0;
+    bool any = false;
+    // Per trend, so that each look-up walks the primary key.
+    for (const QString &address : addresses) {
+        Sql s(QSqlDatabase::database(m_connection, false),
+              QStringLiteral("SELECT MIN(t), MAX(t) FROM trend_samples WHERE config = ? AND address = ? AND t BETWEEN ? AND ?"),
+              {config, address, from, to});
+        if (!s.exec() || !s.q.next() || s.q.value(0).isNull()) continue;
+        const qint64 a = s.q.value(0).toLongLong(), b = s.q.value(1).toLongLong();
+        first = any ? std::min(first, a) : a;
+        last = any ? std::max(last, b) : b;
+        any = true;
+    }
+    if (!any) return std::nullopt;
+    return std::pair{first, last};
+}
+
+void Store::addTrendSamples(const QString &config, const QList<std::pair<QString, QList<TrendSample>>> &series)
+{
+    // Many rows per statement: a seed is tens of thousands of rows, and each
+    // statement run costs more than its rows.
+    constexpr int kRowsPerStatement = 100;
+    auto statement = [](int rows) {
+        QString sql = QStringLiteral("INSERT OR IGNORE INTO trend_samples(config, address, t, value) VALUES");
+        for (int i = 0; i < rows; ++i) sql += i ? QStringLiteral(",(?,?,?,?)") : QStringLiteral("(?,?,?,?)");
+        return sql;
+    };
+    write([&](QSqlDatabase &db) {
+        QSqlQuery full(db);
+        if (!full.prepare(statement(kRowsPerStatement))) return false;
+        for (const auto &[address, samples] : series) {
+            qsizetype i = 0;
+            for (; i + kRowsPerStatement <= samples.size(); i += kRowsPerStatement) {
+                for (int r = 0; r < kRowsPerStatement; ++r) {
+                    const TrendSample &s = samples[i + r];
+                    full.bindValue(r * 4, config);
+                    full.bindValue(r * 4 + 1, address);
+                    full.bindValue(r * 4 + 2, s.t);
+                    full.bindValue(r * 4 + 3, s.value);
+                }
+                if (!full.exec()) {
+                    qCWarning(lcDemoHost) << "Store query failed:" << full.lastError().text();
+                    return false;
+                }
+            }
+            const int rest = int(samples.size() - i);
+            if (rest == 0) continue;
+            QVariantList values;
+            for (; i < samples.size(); ++i) values << config << address << samples[i].t << samples[i].value;
+            if (!Sql(db, statement(rest), values).exec()) return false;
+        }
+        return true;
+    });
+}
+
+std::optional<QString> Store::trendChoice(const QString &config, const QString &widget, const QString &column)
+{
+    Q_ASSERT(isTrendChoiceColumn(column));
+    if (!isTrendChoiceColumn(column) || !open()) return std::nullopt;
+    Sql s(QSqlDatabase::database(m_connection, false),
+          QStringLiteral("SELECT %1 FROM trend_choices WHERE config = ? AND widget = ?").arg(column), {config, widget});
+    if (!s.exec() || !s.q.next()) return std::nullopt;
+    return optionalText(s.q.value(0));
+}
+
+void Store::setTrendChoice(const QString &config, const QString &widget, const QString &column, const QString &value)
+{
+    Q_ASSERT(isTrendChoiceColumn(column));
+    if (!isTrendChoiceColumn(column)) return;
+    write([&](QSqlDatabase &db) {
+        return Sql(db, QStringLiteral("INSERT INTO trend_choices(config, widget, %1) VALUES(?, ?, ?)"
+                                      " ON CONFLICT(config, widget) DO UPDATE SET %1 = excluded.%1").arg(column),
+                   {config, widget, value}).exec();
     });
 }
 

@@ -3,8 +3,9 @@
 // What the user changes, kept in SQLite in the data folder: stored
 // configurations and their labels, the last configuration, set-up and EULA
 // flags, controllers' connection settings, disabled devices, favourites,
-// languages, location and the brand portal account. Opened on first use, on
-// the host thread only. Every write is one transaction.
+// languages, location, the brand portal account, the schedulers' committed
+// weekly programs, the recorded trend samples and each trend tile's choices. Opened on first use, on the host thread only. Every write
+// is one transaction.
 //
 // A file that is not a database of ours (corrupt, or written by a newer
 // version) is moved aside beside it, never deleted, and a fresh one is made;
@@ -23,6 +24,14 @@
 namespace demo {
 
 // Connection settings of one controller in one configuration, as the user set them.
+// One recorded sample of a trend: ms since the epoch and its value
+// (a number, or the state value of an enumeration).
+struct TrendSample {
+    qint64 t = 0;
+    double value = 0;
+    friend bool operator==(const TrendSample &, const TrendSample &) = default;
+};
+
 struct ControllerSettings {
     std::optional<QString> host;
     std::optional<QString> port;     // text as typed; null: not set
@@ -36,7 +45,7 @@ struct ControllerSettings {
 
 class Store {
 public:
-    static constexpr int kSchemaVersion = 1;
+    static constexpr int kSchemaVersion = 3;
 
     // `folder`: where the database lives (created when missing).
     explicit Store(QString folder);
@@ -71,6 +80,26 @@ public:
     // Lists kept as JSON arrays of ids ("favorites", "disabled"); null when none stored.
     [[nodiscard]] std::optional<QStringList> list(const QString &id, const QString &column);
     void setList(const QString &id, const QString &column, const std::optional<QStringList> &ids);
+
+    // A scheduler's committed weekly program (JSON text), per configuration; null when none stored.
+    [[nodiscard]] std::optional<QString> schedule(const QString &config, const QString &scheduler);
+    void setSchedule(const QString &config, const QString &scheduler, const QString &program);
+
+    // Trend history per configuration and trend address, in time order.
+    // The newest sample's time, or null when the trend has none.
+    [[nodiscard]] std::optional<qint64> lastTrendSample(const QString &config, const QString &address);
+    // Samples with from <= t <= to.
+    [[nodiscard]] QList<TrendSample> trendSamples(const QString &config, const QString &address, qint64 from, qint64 to);
+    // The last sample before `t`, or null.
+    [[nodiscard]] std::optional<TrendSample> trendSampleBefore(const QString &config, const QString &address, qint64 t);
+    // Times of the first and last sample of any of the trends within [from, to]; null when none.
+    [[nodiscard]] std::optional<std::pair<qint64, qint64>> trendBounds(const QString &config, const QStringList &addresses,
+                                                                        qint64 from, qint64 to);
+    // Adds samples of several trends in one transaction (a time already stored is kept).
+    void addTrendSamples(const QString &config, const QList<std::pair<QString, QList<TrendSample>>> &series);
+    // A trend tile's stored choice: column "trends" (JSON array of addresses) or "interval".
+    [[nodiscard]] std::optional<QString> trendChoice(const QString &config, const QString &widget, const QString &column);
+    void setTrendChoice(const QString &config, const QString &widget, const QString &column, const QString &value);
 
     [[nodiscard]] ControllerSettings controller(const QString &config, const QString &controller);
     [[nodiscard]] QStringList controllerIds(const QString &config); // those with stored settings

@@ -16,6 +16,7 @@
 #include "utils/host_link.h"
 #include "utils/mc.h"
 #include "utils/updater.h"
+#include "widgets/advanced_schema_widget.h"
 
 #include <QQmlApplicationEngine>
 
@@ -52,6 +53,7 @@ void HostSession::forgetHostState()
     VeltranoDrawerState::reset();
     LauncherSession::reset();
     Updater::reset();
+    AdvancedSchemaWidgetState::resetQualitySvgRenderer();
     Toast::instance()->dismiss();
 }
 

@@ -86,4 +86,8 @@ QCoro::Task<void> Examples::bad()
         if (co_await ready()) // expect: condition of if
             go();
     }());
+    // A conditional anywhere in the statement: one branch's temporary is tracked wrongly.
+    co_await MC::call(method, id, portText.isEmpty() ? QString() : portText); // expect: ?: in a statement with co_await
+    const QString r = co_await f(a ? b : c); // expect: ?: in a statement with co_await
+    v[flag ? 1 : 2] = co_await count(); // expect: ?: in a statement with co_await
 }

@@ -3,11 +3,9 @@
 
 QCoro::Task<void> Examples::good()
 {
-    // Operators inside the awaited expression are evaluated before the await.
-    const QString r = co_await f(a ? b : c);
+    // Logical operators inside the awaited expression are evaluated before the await.
     co_await f(x && y);
     co_await f(x || y);
-    co_await MC::call(on ? QStringLiteral("binaryDevice::setOn") : QStringLiteral("binaryDevice::setOff"), id);
     const auto m = co_await load<std::map<int, int>>(a && b, c || d);
     // A declarator's && is no operator; neither is a structured binding.
     auto &&x = co_await f();
@@ -15,10 +13,10 @@ QCoro::Task<void> Examples::good()
     // Operators around the awaited value in a later statement.
     const bool ready = co_await isReady();
     if (ready && other) go();
+    const QString method = on ? QStringLiteral("binaryDevice::setOn") : QStringLiteral("binaryDevice::setOff");
+    co_await MC::call(method, id);
     const bool binary = co_await Type::ofItem(id) == QLatin1String("BinaryDevice");
     text = (co_await scan()).toUpper();
-    v[flag ? 1 : 2] = co_await count();
-    const int bigger = std::max(a && b ? 1 : 2, co_await count());
 
     // Awaits in the body of if, else, for and while, not in their headers.
     if (name.isEmpty()) name = co_await MC::callCached(kName, id);

@@ -129,7 +129,7 @@ private slots:
         row("portal re-login without session", u"prv::login"_s, {}, u"false"_s);
         row("portal unknown account", u"prv::login"_s, {u"ann@example.com"_s, u"secret12"_s}, u"false"_s);
         // Later issues: an error naming the method.
-        row("scheduler later", u"scheduler::state"_s, {u"x"_s}, err(u"Unknown host method scheduler::state"_s));
+        row("no such namespace", u"nowhere::state"_s, {u"x"_s}, err(u"Unknown host method nowhere::state"_s));
         row("hubs later", u"hubs::list"_s, {}, err(u"Unknown host method hubs::list"_s));
     }
 

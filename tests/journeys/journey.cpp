@@ -23,6 +23,7 @@
 #include <QDeadlineTimer>
 #include <QDesktopServices>
 #include <QDir>
+#include <QLineF>
 #include <QMutex>
 #include <QPointingDevice>
 #include <QQmlApplicationEngine>
@@ -36,9 +37,6 @@
 namespace journey {
 
 namespace {
-
-// Conditions that walk the window's items are asked at most this often while events pour in.
-constexpr int kAskEveryMs = 2;
 
 // Messages of the toolkit that say nothing about the app. Each entry needs a reason.
 const QList<QRegularExpression> &ignoredWarnings()
@@ -86,7 +84,8 @@ public:
     }
     QStringList urls;
 public Q_SLOTS:
-    void openUrl(const QUrl &url) { urls.append(url.toString()); }
+    // Encoded as sent, so a journey sees every escape the app made.
+    void openUrl(const QUrl &url) { urls.append(url.toString(QUrl::FullyEncoded)); }
 };
 
 bool isGlyph(const QString &text)
@@ -238,6 +237,8 @@ bool App::start()
     demo::DemoOptions o;
     o.brand = m_options.brand;
     o.dataDir = m_dataDir.path();
+    // Exports land beside the data, never in the real documents folder.
+    o.documentsDir = documentsDir();
     // JOURNEY_HOST_LOG=1 prints the app's log lines and host calls (for a failing journey).
     o.quietLog = !qEnvironmentVariableIsSet("JOURNEY_HOST_LOG");
     o.debug = qEnvironmentVariableIsSet("JOURNEY_HOST_LOG");
@@ -475,7 +476,16 @@ bool App::scrollTo(const QString &text, int timeoutMs)
         swipe(mid + reach, mid - reach);
         if (!settle(int(std::max<qint64>(deadline.remainingTime(), 1)))) return false;
     }
-    return true;
+    const double h = m_window->height();
+    for (int i = 0; i < 5; ++i) {
+        QQuickItem *item = find(text, true);
+        if (item && centre(item).y() < h * 0.75) return true;
+        const QStringList before = visibleTexts();
+        swipe(QPointF(mid.x(), h * 0.7), QPointF(mid.x(), h * 0.4));
+        if (!settle()) return false;
+        if (visibleTexts() == before) break;
+    }
+    return find(text, true) != nullptr || fail(QStringLiteral("\"%1\" is not on the page").arg(text));
 }
 
 bool App::settle(int timeoutMs)
@@ -551,6 +561,41 @@ void App::swipe(QPointF from, QPointF to)
     QTest::qWait(16);
     if (m_phone) QTest::touchEvent(m_window, m_touch).release(0, to.toPoint(), m_window);
     else QTest::mouseRelease(m_window, Qt::LeftButton, Qt::NoModifier, to.toPoint());
+}
+
+void App::drag(const QList<QPointF> &path)
+{
+    if (path.isEmpty()) return;
+    constexpr double kStepPx = 6;
+    QPoint last = path.first().toPoint();
+    if (m_phone) QTest::touchEvent(m_window, m_touch).press(0, last, m_window);
+    else QTest::mousePress(m_window, Qt::LeftButton, Qt::NoModifier, last);
+    for (qsizetype i = 1; i < path.size(); ++i) {
+        const QPointF from = path[i - 1];
+        const QPointF to = path[i];
+        const int steps = std::max(1, int(std::ceil(QLineF(from, to).length() / kStepPx)));
+        for (int s = 1; s <= steps; ++s) {
+            QTest::qWait(8);
+            const QPoint p = (from + (to - from) * (double(s) / steps)).toPoint();
+            if (p == last) continue;
+            last = p;
+            if (m_phone) QTest::touchEvent(m_window, m_touch).move(0, p, m_window);
+            else QTest::mouseMove(m_window, p);
+        }
+    }
+    QTest::qWait(16);
+    if (m_phone) QTest::touchEvent(m_window, m_touch).release(0, last, m_window);
+    else QTest::mouseRelease(m_window, Qt::LeftButton, Qt::NoModifier, last);
+}
+
+void App::longPress(QPointF at, int ms)
+{
+    const QPoint p = at.toPoint();
+    if (m_phone) QTest::touchEvent(m_window, m_touch).press(0, p, m_window);
+    else QTest::mousePress(m_window, Qt::LeftButton, Qt::NoModifier, p);
+    QTest::qWait(ms);
+    if (m_phone) QTest::touchEvent(m_window, m_touch).release(0, p, m_window);
+    else QTest::mouseRelease(m_window, Qt::LeftButton, Qt::NoModifier, p);
 }
 
 void App::wheel(QPointF at, int dy)

@@ -15,6 +15,8 @@
 // desktop-sized one as on a desktop (Escape is back, taps are mouse clicks).
 // Every QML warning and binding loop logged during a journey fails it.
 
+#include "wait_until.h"
+
 #include <QElapsedTimer>
 #include <QImage>
 #include <QList>
@@ -39,6 +41,9 @@ namespace journey {
 // How long a person waits at most for a page, a dialog or a text (a demo loads in a few seconds;
 // under AddressSanitizer everything takes two to three times as long).
 inline constexpr int kWaitMs = 30000;
+// Conditions that walk the window's items are asked at most this often while events pour in:
+//     waitUntil([&] { return app.shows(text); }, journey::kWaitMs, journey::kAskEveryMs)
+inline constexpr int kAskEveryMs = 2;
 
 inline const QSize kPhone(420, 800);
 inline const QSize kDesktop(1280, 800);
@@ -80,6 +85,8 @@ public:
     [[nodiscard]] bool phone() const { return m_phone; }
     [[nodiscard]] QString size() const { return m_options.size; }
     [[nodiscard]] QString dataDir() const { return m_dataDir.path(); }
+    // Where the demo host writes the files the user exports.
+    [[nodiscard]] QString documentsDir() const { return m_dataDir.path() + QStringLiteral("/Documents"); }
 
     // --- What is on screen
     // The topmost item that shows `text` (a visible item inside the window whose text, title or
@@ -111,7 +118,9 @@ public:
     // desktop), read until "Accept" is the one to press, then back on the licence page.
     [[nodiscard]] bool viewLicence();
     // Until `text` shows, swiping the page up a third of the window each time it does not
-    // (a tile below the fold, or one that arrives late at the end of the page).
+    // (a tile below the fold, or one that arrives late at the end of the page); then until it
+    // stands in the upper three quarters of the window, where a finger reaches it with room
+    // below, or the page moves no further.
     [[nodiscard]] bool scrollTo(const QString &text, int timeoutMs = kWaitMs);
     // Until nothing moves: no page transition, no popup opening or closing, no flick.
     [[nodiscard]] bool settle(int timeoutMs = kWaitMs);
@@ -125,6 +134,10 @@ public:
     void touchAt(QPointF scenePos);               // always a finger
     // A finger (phone) or the pressed mouse (desktop) moved from `from` to `to` over a few frames.
     void swipe(QPointF from, QPointF to);
+    // A finger (phone) or the pressed mouse (desktop) led through `path`, a few pixels a frame.
+    void drag(const QList<QPointF> &path);
+    // A finger or the mouse held still at `at` for `ms`, then lifted.
+    void longPress(QPointF at, int ms = 800);
     // The mouse wheel turned at `at`, one notch per 120 of `dy` (negative scrolls down).
     void wheel(QPointF at, int dy);
     void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);

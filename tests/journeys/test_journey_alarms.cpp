@@ -18,28 +18,10 @@ const QString kDescription = u"The filters of the ventilation unit are due for r
 const QString kAcknowledge = u"Acknowledge alarms"_s;
 const QString kQuestion = u"Acknowledge alarms?"_s;
 
-// Swipes the page up until `text` shows (the tile may fill in late) and then
-// stands in the upper three quarters of the window, or the page moves no further.
-bool scrollTo(App &app, const QString &text)
-{
-    if (!app.scrollTo(text)) return false;
-    const double w = app.window()->width();
-    const double h = app.window()->height();
-    for (int i = 0; i < 5; ++i) {
-        QQuickItem *item = app.find(text, true);
-        if (item && App::centre(item).y() < h * 0.75) return true;
-        const QStringList before = app.visibleTexts();
-        app.swipe(QPointF(w / 2, h * 0.7), QPointF(w / 2, h * 0.4));
-        if (!app.settle()) return false;
-        if (app.visibleTexts() == before) break;
-    }
-    return app.find(text, true) != nullptr || app.fail(u"\"%1\" is not on the page"_s.arg(text));
-}
-
 // The acknowledgement dialog opened from the tile's last row.
 bool openQuestion(App &app)
 {
-    return scrollTo(app, kAcknowledge) && app.tap(kAcknowledge) && app.waitFor(kQuestion) && app.settle();
+    return app.scrollTo(kAcknowledge) && app.tap(kAcknowledge) && app.waitFor(kQuestion) && app.settle();
 }
 
 } // namespace
@@ -61,11 +43,11 @@ private Q_SLOTS:
         JOURNEY_STEP(app, waitGone(u"--:--:--"_s));
 
         // The home page's alarms tile lists the house's standing alarm.
-        QVERIFY2(scrollTo(app, kAlarm), app.why());
+        QVERIFY2(app.scrollTo(kAlarm), app.why());
         app.shot(u"alarm_tile"_s);
 
         // Its description, then closed.
-        QVERIFY2(scrollTo(app, kAlarm), app.why());
+        QVERIFY2(app.scrollTo(kAlarm), app.why());
         JOURNEY_STEP(app, tap(kAlarm));
         JOURNEY_STEP(app, waitFor(kDescription));
         JOURNEY_STEP(app, settle());

@@ -85,9 +85,9 @@ private Q_SLOTS:
         JOURNEY_STEP(app, openDemo(u"Demo Light"_s));
         // Two backs further apart than two seconds do not leave.
         app.back();
-        QVERIFY(!QTest::qWaitFor([&] { return app.quitCode().has_value(); }, 2300));
+        QVERIFY(!waitUntil([&] { return app.quitCode().has_value(); }, 2300));
         app.back();
-        QVERIFY(!QTest::qWaitFor([&] { return app.quitCode().has_value(); }, 2300));
+        QVERIFY(!waitUntil([&] { return app.quitCode().has_value(); }, 2300));
         JOURNEY_STEP(app, waitFor(u"tabBar"_s));
         // Two quick ones do, on a phone.
         app.back();
@@ -96,7 +96,7 @@ private Q_SLOTS:
             QTRY_VERIFY_WITH_TIMEOUT(app.quitCode().has_value(), journey::kWaitMs);
             QCOMPARE(*app.quitCode(), 0);
         } else {
-            QVERIFY(!QTest::qWaitFor([&] { return app.quitCode().has_value(); }, 1000));
+            QVERIFY(!waitUntil([&] { return app.quitCode().has_value(); }, 1000));
             JOURNEY_STEP(app, waitFor(u"tabBar"_s));
         }
         app.shot(u"after"_s);

@@ -29,7 +29,8 @@ class TestJourneyDrawer : public QObject {
     {
         if (!app.tap(u"menuButton"_s) || !app.tap(u"Demo"_s) || !app.tap(demo)) return false;
         if (!app.waitFor(u"View"_s) || !app.viewLicence() || !app.tap(u"Accept"_s)) return false;
-        if (QTest::qWaitFor([&] { return app.shows(u"Allow notifications"_s) || app.shows(u"tabBar"_s); }, journey::kWaitMs) &&
+        if (waitUntil([&] { return app.shows(u"Allow notifications"_s) || app.shows(u"tabBar"_s); },
+                      journey::kWaitMs, journey::kAskEveryMs) &&
             app.shows(u"Allow notifications"_s) && !app.tap(u"Allow notifications"_s))
             return false;
         return app.waitFor(u"tabBar"_s) && app.waitGone(u"loadingBar"_s) && app.settle();
@@ -80,8 +81,8 @@ private Q_SLOTS:
         QVERIFY2(!app.shows(u"Demo configurations"_s), "a branded edition showed the demo list");
         JOURNEY_STEP(app, viewLicence());
         JOURNEY_STEP(app, tap(u"Accept"_s));
-        QVERIFY2(QTest::qWaitFor([&] { return app.shows(u"Allow notifications"_s) || app.shows(u"tabBar"_s); },
-                                 journey::kWaitMs),
+        QVERIFY2(waitUntil([&] { return app.shows(u"Allow notifications"_s) || app.shows(u"tabBar"_s); },
+                           journey::kWaitMs, journey::kAskEveryMs),
                  "neither the notification page nor the main screen came");
         if (app.shows(u"Allow notifications"_s)) JOURNEY_STEP(app, tap(u"Allow notifications"_s));
         JOURNEY_STEP(app, waitFor(u"tabBar"_s));

@@ -43,7 +43,8 @@ class TestJourneyMainScreen : public QObject {
     static bool tapBeside(App &app, const QString &title, const QString &glyph)
     {
         QQuickItem *item = nullptr;
-        if (!QTest::qWaitFor([&] { return (item = beside(app, title, glyph)) != nullptr; }, journey::kWaitMs))
+        if (!waitUntil([&] { return (item = beside(app, title, glyph)) != nullptr; },
+                       journey::kWaitMs, journey::kAskEveryMs))
             return app.fail(u"no %1 beside \"%2\""_s.arg(glyph, title));
         if (!app.settle()) return false;
         app.tapItem(item);
@@ -56,7 +57,7 @@ class TestJourneyMainScreen : public QObject {
     // Goes to a tab and, when `group` is given, into that group on it.
     static bool goTo(App &app, const QString &tab, const QString &group = {})
     {
-        if (!app.tap(tab) || !QTest::qWaitFor([&] { return selected(app, tab); }, journey::kWaitMs))
+        if (!app.tap(tab) || !waitUntil([&] { return selected(app, tab); }, journey::kWaitMs, journey::kAskEveryMs))
             return app.fail(u"tab %1 not selected"_s.arg(tab));
         if (!app.settle()) return false;
         if (group.isEmpty()) return true;
@@ -70,7 +71,7 @@ class TestJourneyMainScreen : public QObject {
         if (tabs.size() < 4) return app.fail(u"too few tabs: "_s + tabs.join(u' '));
         QStringList previous = app.visibleTexts();
         auto reached = [&](const QString &tab, const QString &how) {
-            if (!QTest::qWaitFor([&] { return selected(app, tab); }, journey::kWaitMs))
+            if (!waitUntil([&] { return selected(app, tab); }, journey::kWaitMs, journey::kAskEveryMs))
                 return app.fail(u"%1 is not selected after a %2"_s.arg(tab, how));
             if (!app.settle()) return false;
             const QStringList now = app.visibleTexts();
@@ -305,13 +306,14 @@ private Q_SLOTS:
         for (const QString &group : {u"Rooms"_s, u"All rooms"_s, u"Living room"_s}) {
             JOURNEY_STEP(app, waitFor(group));
             if (!besideShows(app, group, u"\u25BE"_s)) QVERIFY2(tapBeside(app, group, u"\u25B8"_s), app.why());
-            QVERIFY2(QTest::qWaitFor([&] { return besideShows(app, group, u"\u25BE"_s); }, journey::kWaitMs),
+            QVERIFY2(waitUntil([&] { return besideShows(app, group, u"\u25BE"_s); },
+                               journey::kWaitMs, journey::kAskEveryMs),
                      qPrintable(group + u" did not open"_s));
         }
         app.shot(u"tree"_s);
         const QString row = u"Ceiling light (On)"_s;
         QVERIFY2(tapBeside(app, row, u"\u2605"_s), app.why());
-        QVERIFY2(QTest::qWaitFor([&] { return besideShows(app, row, u"\u2606"_s); }, journey::kWaitMs),
+        QVERIFY2(waitUntil([&] { return besideShows(app, row, u"\u2606"_s); }, journey::kWaitMs, journey::kAskEveryMs),
                  "the star did not empty");
         JOURNEY_STEP(app, tap(u"Close"_s));
         JOURNEY_STEP(app, waitNoPopup());

@@ -54,22 +54,11 @@ QString setPointOf(const QString &id)
 class TestJourneySetPoints : public QObject {
     Q_OBJECT
 
-    // Scrolls the page until `text` is on screen.
-    static bool scrollTo(App &app, const QString &text)
-    {
-        for (int i = 0; i < 12 && !app.find(text); ++i) {
-            const QPointF mid(app.window()->width() / 2.0, app.window()->height() * 0.6);
-            if (app.phone()) app.swipe(mid, mid - QPointF(0, 200));
-            else app.wheel(mid, -240);
-            if (!app.settle()) return false;
-        }
-        return app.find(text) ? app.settle() : app.fail(u"\"%1\" not reached by scrolling"_s.arg(text));
-    }
-
     static bool tapPart(App &app, QQuickItem *tile, const QString &part)
     {
         QQuickItem *item = nullptr;
-        if (!QTest::qWaitFor([&] { return (item = descendant(tile, part)) != nullptr; }, journey::kWaitMs))
+        if (!waitUntil([&] { return (item = descendant(tile, part)) != nullptr; },
+                       journey::kWaitMs, journey::kAskEveryMs))
             return app.fail(u"no %1 in the tile"_s.arg(part));
         if (!app.settle()) return false;
         app.tapItem(item);
@@ -79,9 +68,10 @@ class TestJourneySetPoints : public QObject {
     // Waits until the tile's editor has closed (the value written) and shows `value`.
     static bool written(App &app, QQuickItem *tile, const QString &value)
     {
-        const bool closed = QTest::qWaitFor([&] { return !descendant(tile, u"valueSlider"_s); }, journey::kWaitMs);
+        const bool closed = waitUntil([&] { return !descendant(tile, u"valueSlider"_s); },
+                                      journey::kWaitMs, journey::kAskEveryMs);
         if (!closed) return app.fail(u"the editor stays open"_s);
-        if (!QTest::qWaitFor([&] { return shownValue(tile) == value; }, journey::kWaitMs))
+        if (!waitUntil([&] { return shownValue(tile) == value; }, journey::kWaitMs, journey::kAskEveryMs))
             return app.fail(u"the tile shows %1, not %2"_s.arg(shownValue(tile), value));
         return true;
     }
@@ -118,7 +108,7 @@ private Q_SLOTS:
         QCOMPARE(setPointOf(u"flat.night"_s), u"17.5 °C"_s);
 
         // The bathroom floor: the first "+" opens the slider, the second steps; written once left alone.
-        QVERIFY2(scrollTo(app, bathroom), app.why());
+        QVERIFY2(app.scrollTo(bathroom), app.why());
         const QPointer<QQuickItem> tile = tileOf(app, bathroom);
         QVERIFY(tile);
         QCOMPARE(shownValue(tile), u"24.0 °C"_s);

@@ -5,7 +5,7 @@
 #include "test_widgets_fixture.h"
 
 #include "model/config_theme.h"
-#include "qml_view.h"
+#include "tile_views.h"
 #include "ui/icons.h"
 #include "ui/popups.h"
 #include "utils/translation.h"
@@ -33,40 +33,10 @@ QJsonObject alarm(const QString &title, const QString &subtitle, const QString &
 
 QString list(const QJsonArray &alarms) { return QString::fromUtf8(QJsonDocument(alarms).toJson(QJsonDocument::Compact)); }
 
-// Visible items named `name` below `root`, in tree order.
-void collect(QQuickItem *root, const QString &name, QList<QQuickItem *> &out)
-{
-    if (!root || !root->isVisible()) return;
-    if (root->objectName() == name) out.append(root);
-    for (QQuickItem *child : root->childItems()) collect(child, name, out);
-}
-
-QList<QQuickItem *> visibleNamed(QQuickItem *root, const QString &name)
-{
-    QList<QQuickItem *> out;
-    collect(root, name, out);
-    return out;
-}
-
 QString textOf(QQuickItem *row, const QString &name)
 {
     QQuickItem *item = view::findItem(row, name);
     return item ? item->property("text").toString() : QString();
-}
-
-// The dialog Popups opened last that is still open, or null.
-QObject *openPopup(const QString &objectName)
-{
-    const QList<QObject *> popups = Popups::openPopups();
-    for (auto it = popups.crbegin(); it != popups.crend(); ++it)
-        if ((*it)->objectName() == objectName && (*it)->property("opened").toBool()) return *it;
-    return nullptr;
-}
-
-QQuickItem *popupItem(QObject *popup, const QString &name)
-{
-    auto *footer = qvariant_cast<QQuickItem *>(popup->property("footer"));
-    return view::findItem(footer, name);
 }
 
 } // namespace
@@ -183,15 +153,15 @@ private slots:
         QQuickItem *tile = view::findItem(window->contentItem(), u"tile"_s);
 
         QCOMPARE(state->loaded(), !waiting);
-        const QList<QQuickItem *> waitingRows = visibleNamed(tile, u"alarmsWaiting"_s);
+        const QList<QQuickItem *> waitingRows = view::visibleNamed(tile, u"alarmsWaiting"_s);
         QCOMPARE(waitingRows.size(), waiting ? 1 : 0);
         if (waiting) {
             QCOMPARE(textOf(waitingRows.first(), u"settingsItemTitle"_s), u"Please wait"_s);
             QCOMPARE(textOf(waitingRows.first(), u"settingsItemIcon"_s), Icons::fromCodePoint(Icons::refresh));
         }
         // The list shows once the count is known.
-        QCOMPARE(visibleNamed(tile, u"alarmEntry"_s).size(), waiting ? 0 : alarms);
-        const QList<QQuickItem *> ackRows = visibleNamed(tile, u"alarmsAcknowledge"_s);
+        QCOMPARE(view::visibleNamed(tile, u"alarmEntry"_s).size(), waiting ? 0 : alarms);
+        const QList<QQuickItem *> ackRows = view::visibleNamed(tile, u"alarmsAcknowledge"_s);
         QCOMPARE(ackRows.size(), acknowledge ? 1 : 0);
         if (acknowledge) {
             QCOMPARE(textOf(ackRows.first(), u"settingsItemTitle"_s), u"Acknowledge alarms"_s);
@@ -251,7 +221,7 @@ private slots:
         AlarmsWidgetState *state = tileState(window.get());
         QTRY_VERIFY(state->initialised());
         QQuickItem *tile = view::findItem(window->contentItem(), u"tile"_s);
-        const QList<QQuickItem *> rows = visibleNamed(tile, u"alarmRow"_s);
+        const QList<QQuickItem *> rows = view::visibleNamed(tile, u"alarmRow"_s);
         QCOMPARE(rows.size(), 2);
         QCOMPARE(textOf(rows[0], u"settingsItemTitle"_s), u"Low pressure"_s);
         QCOMPARE(textOf(rows[0], u"settingsItemSubtitle"_s), u"Gas boiler"_s);
@@ -278,7 +248,7 @@ private slots:
         // A tap shows the alarm's description, titled by the alarm.
         view::tap(window.get(), rows[1]);
         QObject *dialog = nullptr;
-        QTRY_VERIFY((dialog = openPopup(u"messageDialog"_s)) != nullptr);
+        QTRY_VERIFY((dialog = view::openPopup(u"messageDialog"_s)) != nullptr);
         QCOMPARE(dialog->property("title").toString(), u"Filter"_s);
         QCOMPARE(dialog->property("message").toString(), u"Replace the filter."_s);
         QVERIFY(host->waitForLog(u"info"_s, u"Filter\nReplace the filter."_s));
@@ -294,12 +264,12 @@ private slots:
         AlarmsWidgetState *state = tileState(window.get());
         QTRY_VERIFY(state->initialised());
         QQuickItem *tile = view::findItem(window->contentItem(), u"tile"_s);
-        QPointer<QQuickItem> rowA = visibleNamed(tile, u"alarmEntry"_s).value(0);
+        QPointer<QQuickItem> rowA = view::visibleNamed(tile, u"alarmEntry"_s).value(0);
         QVERIFY(rowA);
         host->set(u"alarms::current"_s, u"am"_s, list({b, a}));
         waitTask(Listeners::notifyStateUpdated(u"am__:__CHANGE"_s));
         QTRY_COMPARE(state->alarms()->count(), 2);
-        const QList<QQuickItem *> rows = visibleNamed(tile, u"alarmEntry"_s);
+        const QList<QQuickItem *> rows = view::visibleNamed(tile, u"alarmEntry"_s);
         QCOMPARE(rows.size(), 2);
         QCOMPARE(textOf(rows[0], u"settingsItemTitle"_s), u"B"_s);
         QCOMPARE(rows[1], rowA.data());
@@ -332,19 +302,19 @@ private slots:
         QVERIFY(host->waitForLog(u"warn"_s, u"alarms::current"_s));
         QQuickItem *tile = view::findItem(window->contentItem(), u"tile"_s);
         QVERIFY(state->loaded());
-        QCOMPARE(visibleNamed(tile, u"alarmEntry"_s).size(), 0);
-        QCOMPARE(visibleNamed(tile, u"alarmsAcknowledge"_s).size(), 1);
+        QCOMPARE(view::visibleNamed(tile, u"alarmEntry"_s).size(), 0);
+        QCOMPARE(view::visibleNamed(tile, u"alarmsAcknowledge"_s).size(), 1);
 
         // Readable, then unreadable again: the readable list stays shown.
         host->set(u"alarms::current"_s, u"am"_s, list({alarm(u"A"_s, u"x"_s, u"a"_s)}));
         waitTask(Listeners::notifyStateUpdated(u"am__:__CHANGE"_s));
-        QTRY_COMPARE(visibleNamed(tile, u"alarmEntry"_s).size(), 1);
+        QTRY_COMPARE(view::visibleNamed(tile, u"alarmEntry"_s).size(), 1);
         host->clear();
         host->set(u"alarms::current"_s, u"am"_s, answer);
         waitTask(Listeners::notifyStateUpdated(u"am__:__CHANGE"_s));
         QVERIFY(host->waitForLog(u"warn"_s, u"alarms::current"_s));
-        QCOMPARE(visibleNamed(tile, u"alarmEntry"_s).size(), 1);
-        QCOMPARE(textOf(visibleNamed(tile, u"alarmRow"_s).value(0), u"settingsItemTitle"_s), u"A"_s);
+        QCOMPARE(view::visibleNamed(tile, u"alarmEntry"_s).size(), 1);
+        QCOMPARE(textOf(view::visibleNamed(tile, u"alarmRow"_s).value(0), u"settingsItemTitle"_s), u"A"_s);
     }
 
     // A failing count leaves the list as it was.
@@ -386,12 +356,12 @@ private slots:
         QQuickItem *tile = view::findItem(window->contentItem(), u"tile"_s);
         view::tap(window.get(), view::findItem(tile, u"alarmsAcknowledgeRow"_s));
         QPointer<QObject> dialog;
-        QTRY_VERIFY((dialog = openPopup(u"alarmResetDialog"_s)) != nullptr);
+        QTRY_VERIFY((dialog = view::openPopup(u"alarmResetDialog"_s)) != nullptr);
         QCOMPARE(dialog->property("title").toString(), u"Acknowledge alarms?"_s);
-        QCOMPARE(popupItem(dialog, u"alarmResetNo"_s)->property("text").toString(), u"NO"_s);
-        QCOMPARE(popupItem(dialog, u"alarmResetYes"_s)->property("text").toString(), u"YES"_s);
+        QCOMPARE(view::footerItem(dialog, u"alarmResetNo"_s)->property("text").toString(), u"NO"_s);
+        QCOMPARE(view::footerItem(dialog, u"alarmResetYes"_s)->property("text").toString(), u"YES"_s);
         host->clear();
-        QQuickItem *target = popupItem(dialog, button);
+        QQuickItem *target = view::footerItem(dialog, button);
         QTRY_VERIFY(dialog->property("opened").toBool());
         view::tap(window.get(), target);
         QTRY_VERIFY(dialog.isNull());
@@ -419,8 +389,8 @@ private slots:
         QTRY_VERIFY(round->isVisible());
         view::tap(window.get(), round);
         QPointer<QObject> dialog;
-        QTRY_VERIFY((dialog = openPopup(u"alarmResetDialog"_s)) != nullptr);
-        view::tap(window.get(), popupItem(dialog, u"alarmResetYes"_s));
+        QTRY_VERIFY((dialog = view::openPopup(u"alarmResetDialog"_s)) != nullptr);
+        view::tap(window.get(), view::footerItem(dialog, u"alarmResetYes"_s));
         QTRY_VERIFY(dialog.isNull());
         QTRY_COMPARE(host->count(u"alarms::reset"_s, u"c1"_s), 1);
         QVERIFY(host->waitForLog(u"info"_s, u"Please wait"_s));

@@ -7,12 +7,12 @@
 #include "test_widgets_fixture.h"
 
 #include "buttons/analog_value.h"
-#include "demo_host/demo_host_core.h"
+#include "demo_session.h"
 #include "model/app_brand.h"
 #include "model/config_theme.h"
 #include "model/customer.h"
 #include "model/pollers.h"
-#include "qml_view.h"
+#include "tile_views.h"
 #include "toast_log.h"
 #include "ui/layout.h"
 #include "ui/navigator.h"
@@ -76,32 +76,6 @@ private:
     std::vector<Task> m_tasks;
 };
 
-const char *kWindow = R"(
-import QtQuick
-import QtQuick.Controls
-import QtQuick.Controls.Material
-import Veltrano
-
-ApplicationWindow {
-    width: 420
-    height: 800
-    visible: true
-    Material.theme: Theme.materialTheme
-    PageStack {
-        id: stack
-        anchors.fill: parent
-        initialItem: Column {
-            objectName: "page"
-            width: 420
-            %1
-        }
-    }
-    Navigator {
-        view: stack
-        Component.onCompleted: makeRoot()
-    }
-}
-)";
 
 // A tile of `type` named `name` for the item `id`, the page's width.
 QString tileQml(const QString &type, const QString &name, const QString &id)
@@ -125,9 +99,7 @@ class TestAnalogTiles : public QObject {
     ManualClock clock;
     std::unique_ptr<ItemHost> host;
     QTemporaryDir dir;
-    std::unique_ptr<demo::DemoHostCore> core;
-    std::unique_ptr<host::MethodChannel> ui;
-    std::unique_ptr<host::MethodChannel> hostEnd;
+    std::unique_ptr<DemoSession> demo;
     std::unique_ptr<QQmlEngine> engine;
     std::unique_ptr<QQuickWindow> window;
 
@@ -152,7 +124,7 @@ class TestAnalogTiles : public QObject {
         auto tile = std::make_unique<AnalogDeviceWidgetState>();
         tile->setItemId(id);
         tile->componentComplete();
-        if (!QTest::qWaitFor([&] { return tile->initialised(); }, 5000)) return nullptr;
+        if (!waitUntil([&] { return tile->initialised(); }, 5000)) return nullptr;
         return tile;
     }
 
@@ -163,28 +135,9 @@ class TestAnalogTiles : public QObject {
     void startDemo(const QString &configId)
     {
         host.reset();
-        demo::DemoOptions o;
-        o.dataDir = dir.path();
-        o.quietLog = true;
-        o.keychain = false;
-        core = std::make_unique<demo::DemoHostCore>(o);
-        auto [a, b] = host::InProcessTransport::createPair();
-        ui = std::make_unique<host::MethodChannel>(std::move(a));
-        hostEnd = std::make_unique<host::MethodChannel>(std::move(b));
-        core->attach(hostEnd.get());
-        MC::init(ui.get());
-        Listeners::resetForTest();
-        Listeners::registerInbound();
-        Pollers::resetForTest();
-        Pollers::registerInbound();
-        waitTask(GC::init());
-        waitTask(AppBrand::init());
-        waitTask(Translation::init());
-        QCOMPARE(waitTask(MC::call(u"config::loadFromCloud"_s, configId)), u"true"_s);
-        waitTask(MC::call(u"controllers::init"_s));
-        waitTask(Customer::init());
-        ConfigTheme::resetForTest();
-        waitTask(ConfigTheme::init());
+        demo = std::make_unique<DemoSession>(dir.path());
+        demo->startApp();
+        QVERIFY(demo->loadHouse(configId));
     }
 
     // A window whose first page holds `items`.
@@ -192,21 +145,15 @@ class TestAnalogTiles : public QObject {
     {
         engine = view::makeEngine();
         QQmlComponent component(engine.get());
-        component.setData(QString::fromUtf8(kWindow).arg(items).toUtf8(), QUrl(u"qrc:/test/Window.qml"_s));
+        component.setData(view::pageWindowQml(items).toUtf8(), QUrl(u"qrc:/test/Window.qml"_s));
         window.reset(qobject_cast<QQuickWindow *>(component.create()));
         if (!window) qWarning() << component.errorString();
         if (!window || !QTest::qWaitForWindowExposed(window.get())) return nullptr;
         QQuickItem *page = nullptr;
-        (void)QTest::qWaitFor([&] { return (page = view::findItem(window->contentItem(), u"page"_s)) != nullptr; });
+        (void)waitUntil([&] { return (page = view::findItem(window->contentItem(), u"page"_s)) != nullptr; });
         return page;
     }
 
-    static QObject *openPopup(const QString &name)
-    {
-        for (QObject *popup : Popups::openPopups())
-            if (popup->objectName() == name && popup->property("opened").toBool()) return popup;
-        return nullptr;
-    }
 
     template <typename State> static State *stateIn(QQuickItem *root, const QString &name, const char *property)
     {
@@ -233,9 +180,7 @@ private slots:
         engine.reset();
         EditClock::setCurrent(nullptr);
         host.reset();
-        core.reset();
-        hostEnd.reset();
-        ui.reset();
+        demo.reset();
     }
 
     // "-" and "+": the first press only opens the editor; later ones step,
@@ -790,7 +735,7 @@ private slots:
             return;
         }
         QObject *dialog = nullptr;
-        QTRY_VERIFY((dialog = openPopup(u"multiAnalogDialog"_s)));
+        QTRY_VERIFY((dialog = view::openPopup(u"multiAnalogDialog"_s)));
         QVERIFY(!analog->editing());
         QCOMPARE(dialog->property("title").toString(), dialogTitle);
         auto *content = qobject_cast<QQuickItem *>(dialog->property("contentItem").value<QObject *>());
@@ -805,7 +750,7 @@ private slots:
         collect(content);
         QCOMPARE(lines.size(), children);
         QMetaObject::invokeMethod(dialog, "close");
-        QTRY_VERIFY(!openPopup(u"multiAnalogDialog"_s));
+        QTRY_VERIFY(!view::openPopup(u"multiAnalogDialog"_s));
     }
 
     // The wide track: from the offset's x to 8 before the right edge,

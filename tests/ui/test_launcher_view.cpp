@@ -3,9 +3,7 @@
 // launcher_screenshots/), typing into the masked inputs, pressing buttons,
 // and a whole load on the real demo host that ends with the update toast.
 #include "qml_view.h"
-#include "demo_host/demo_host_core.h"
-#include "host/inprocess_transport.h"
-#include "host/method_channel.h"
+#include "demo_session.h"
 #include "menu/drawer.h"
 #include "model/listeners.h"
 #include "model/pollers.h"
@@ -261,25 +259,11 @@ private slots:
     {
         f.setUp();
         QTemporaryDir dir;
-        demo::DemoOptions o;
-        o.dataDir = dir.path();
-        o.quietLog = true;
-        o.keychain = false;
-        auto core = std::make_unique<demo::DemoHostCore>(o);
-        auto [a, b] = host::InProcessTransport::createPair();
-        host::MethodChannel ui(std::move(a));
-        host::MethodChannel hostEnd(std::move(b));
-        core->attach(&hostEnd);
-        MC::init(&ui);
-        Listeners::resetForTest();
-        Listeners::registerInbound();
-        Pollers::resetForTest();
-        Pollers::registerInbound();
+        DemoSession demo(dir.path());
         const auto stop = qScopeGuard([&] {
             mainScreenPrepareDispose();
             f.tearDown();
             QTest::qWait(20);
-            core->detach(&hostEnd);
         });
 
         const QVersionNumber running = QVersionNumber::fromString(waitTask(MC::call(u"gc::version"_s)));

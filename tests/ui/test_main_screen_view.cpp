@@ -2,9 +2,7 @@
 // core in this process, rendered offscreen. Screenshots are saved next to
 // this program (main_screen_dark.png, ...) for a look.
 #include "qml_view.h"
-#include "demo_host/demo_host_core.h"
-#include "host/inprocess_transport.h"
-#include "host/method_channel.h"
+#include "demo_session.h"
 #include "menu/drawer.h"
 #include "model/app_brand.h"
 #include "model/config_theme.h"
@@ -98,40 +96,17 @@ using view::findItem;
 class TestMainScreenView : public QObject {
     Q_OBJECT
     QTemporaryDir dir;
-    std::unique_ptr<demo::DemoHostCore> core;
-    std::unique_ptr<host::MethodChannel> ui;
-    std::unique_ptr<host::MethodChannel> hostEnd;
+    std::unique_ptr<DemoSession> demo;
     std::unique_ptr<QQmlEngine> engine;
     std::unique_ptr<QQuickWindow> window;
 
-    // The demo host core with a configuration loaded, as the launcher leaves it.
+    // The demo host core with a configuration loaded and polled, as the launcher leaves it.
     void startHost(const QString &configId, const QString &connectionProblem = {})
     {
-        demo::DemoOptions o;
-        o.dataDir = dir.path();
-        o.quietLog = true;
-        o.keychain = false;
-        o.connectionProblem = connectionProblem;
-        core = std::make_unique<demo::DemoHostCore>(o);
-        auto [a, b] = host::InProcessTransport::createPair();
-        ui = std::make_unique<host::MethodChannel>(std::move(a));
-        hostEnd = std::make_unique<host::MethodChannel>(std::move(b));
-        core->attach(hostEnd.get());
-        MC::init(ui.get());
-        Listeners::resetForTest();
-        Listeners::registerInbound();
-        Pollers::resetForTest();
-        Pollers::registerInbound();
-        waitTask(GC::init());
-        waitTask(AppBrand::init());
-        waitTask(Translation::init());
-        QCOMPARE(waitTask(MC::call(u"config::loadFromCloud"_s, configId)), u"true"_s);
-        waitTask(MC::call(u"controllers::init"_s));
-        waitTask(MC::call(u"pollers::init"_s));
-        waitTask(Customer::init());
-        ConfigTheme::resetForTest();
-        waitTask(ConfigTheme::init());
-        waitTask(Pollers::refresh());
+        demo = std::make_unique<DemoSession>(dir.path(), connectionProblem);
+        demo->startApp();
+        QVERIFY(demo->loadHouse(configId));
+        demo->startPolling();
     }
 
     void openWindow()
@@ -200,10 +175,7 @@ private Q_SLOTS:
         window.reset();
         engine.reset();
         QTest::qWait(20);
-        if (core) core->detach(hostEnd.get());
-        core.reset();
-        ui.reset();
-        hostEnd.reset();
+        demo.reset();
     }
 
     void mainScreenOfDemo_data()
@@ -473,11 +445,13 @@ private Q_SLOTS:
         QVERIFY(contents);
         QStringList shown;
         QTRY_COMPARE((shown = [&] {
-            // The header and the alarms are drawn by their own tiles; the other kinds are still placeholders.
+            // The header, the alarms, pictures and schedulers are drawn by their own tiles; the other kinds are still placeholders.
             QStringList kinds;
             std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
                 if (item->objectName() == u"headerWidget"_s) kinds << u"HeaderWidget"_s;
                 else if (item->objectName() == u"alarmsWidget"_s) kinds << u"AlarmsWidget"_s;
+                else if (item->objectName() == u"imageWidget"_s) kinds << u"ImageWidget"_s;
+                else if (item->objectName() == u"schedulerWidget"_s) kinds << u"SchedulerWidget"_s;
                 else if (item->objectName() == u"placeholderTile"_s) kinds << item->property("kind").toString();
                 for (QQuickItem *child : item->childItems()) walk(child);
             };
@@ -490,6 +464,7 @@ private Q_SLOTS:
         for (QQuickItem *tile : itemsCalled(contents, u"placeholderTile"_s)) QCOMPARE(tile->width(), double(width));
         for (QQuickItem *tile : itemsCalled(contents, u"headerWidget"_s)) QCOMPARE(tile->width(), double(width));
         for (QQuickItem *tile : itemsCalled(contents, u"alarmsWidget"_s)) QCOMPARE(tile->width(), double(width));
+        for (QQuickItem *tile : itemsCalled(contents, u"imageWidget"_s)) QCOMPARE(tile->width(), double(width));
         if (tiles.first() == u"AlarmsWidget"_s)
             QVERIFY(itemsCalled(contents, u"alarmsWidget"_s).first()->property("fullScreen").toBool());
 

@@ -6,10 +6,8 @@
 // core goes when a demo is chosen, and the licence page takes input at once;
 // the main drawer's view stays for its status dialog, and only for it.
 #include "qml_view.h"
-#include "demo_host/demo_host_core.h"
+#include "demo_session.h"
 #include "fake_host.h"
-#include "host/inprocess_transport.h"
-#include "host/method_channel.h"
 #include "model/app_brand.h"
 #include "model/config_theme.h"
 #include "model/customer.h"
@@ -27,6 +25,7 @@
 #include "utils/ui_thread.h"
 #include "wait_task.h"
 
+#include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QQmlExtensionPlugin>
 #include <QTemporaryDir>
@@ -99,9 +98,7 @@ class TestPopupsView : public QObject {
     Q_OBJECT
     QTemporaryDir dir;
     std::unique_ptr<FakeHost> fake;
-    std::unique_ptr<demo::DemoHostCore> core;
-    std::unique_ptr<host::MethodChannel> ui;
-    std::unique_ptr<host::MethodChannel> hostEnd;
+    std::unique_ptr<DemoSession> demo;
     std::unique_ptr<QQmlEngine> engine;
     std::unique_ptr<QQuickWindow> window;
 
@@ -134,6 +131,32 @@ class TestPopupsView : public QObject {
     }
     void tap(QQuickItem *item) { view::tap(window.get(), item); }
 
+    // The item named `name` once it has stayed where it is for a moment, as a person's finger
+    // waits for a list that is still filling in; null when it keeps moving. The list may
+    // rebuild its rows meanwhile, so the item is looked up again whenever the one seen is gone.
+    QQuickItem *settledItem(const QString &name)
+    {
+        QPointer<QQuickItem> item;
+        QPointF last;
+        QElapsedTimer still;
+        const bool settled = waitUntil([&] {
+            if (!item) {
+                item = view::findItem(window->contentItem(), name);
+                if (!item) return false;
+                last = item->mapToScene(QPointF());
+                still.start();
+                return false;
+            }
+            const QPointF now = item->mapToScene(QPointF());
+            if (now != last) {
+                last = now;
+                still.restart();
+            }
+            return still.elapsed() >= 200;
+        });
+        return settled ? item.data() : nullptr;
+    }
+
     // The popup open now with this object name, or null.
     static QObject *openPopup(const QString &name)
     {
@@ -145,23 +168,8 @@ class TestPopupsView : public QObject {
     // The demo host core, nothing loaded yet, as the app starts it.
     void startDemoHost()
     {
-        demo::DemoOptions o;
-        o.dataDir = dir.path();
-        o.quietLog = true;
-        o.keychain = false;
-        core = std::make_unique<demo::DemoHostCore>(o);
-        auto [a, b] = host::InProcessTransport::createPair();
-        ui = std::make_unique<host::MethodChannel>(std::move(a));
-        hostEnd = std::make_unique<host::MethodChannel>(std::move(b));
-        core->attach(hostEnd.get());
-        MC::init(ui.get());
-        Listeners::resetForTest();
-        Listeners::registerInbound();
-        Pollers::resetForTest();
-        Pollers::registerInbound();
-        waitTask(GC::init());
-        waitTask(AppBrand::init());
-        waitTask(Translation::init());
+        demo = std::make_unique<DemoSession>(dir.path());
+        demo->startApp();
         AppStyle::instance()->refresh();
         ConfigTheme::resetForTest();
         LauncherSession::reset();
@@ -190,10 +198,7 @@ private Q_SLOTS:
         window.reset();
         engine.reset();
         QTest::qWait(20);
-        if (core) core->detach(hostEnd.get());
-        core.reset();
-        ui.reset();
-        hostEnd.reset();
+        demo.reset();
         fake.reset();
         GC::setDesktopOverride(std::nullopt);
     }
@@ -426,8 +431,8 @@ private Q_SLOTS:
         QObject *drawer = page->findChild<QObject *>(u"drawer"_s);
         QVERIFY(drawer);
         QTRY_VERIFY(drawer->property("opened").toBool());
-        QQuickItem *entry = nullptr;
-        QTRY_VERIFY((entry = view::findItem(window->contentItem(), u"entry_status"_s)));
+        QQuickItem *entry = settledItem(u"entry_status"_s); // the house's screens fill in above it
+        QVERIFY(entry);
         tap(entry);
         QPointer<QObject> dialog;
         QTRY_VERIFY((dialog = openPopup(u"statusDialog"_s)));

@@ -759,11 +759,25 @@ private slots:
         // The app's names find the system's spelling of the Noto families.
         const QList<std::pair<QString, QString>> spellings = {{u"Noto Sans Symbols 2"_s, u"Noto Sans Symbols2"_s},
                                                               {u"Noto Sans CJK"_s, u"Noto Sans CJK"_s},
-                                                              {u"Noto Emoji"_s, u"Noto Color Emoji"_s}};
+                                                              {u"Noto Emoji"_s, u"Noto Sans Symbols2"_s}};
         for (const auto &[family, installed] : spellings) {
             const QString found = QRawFont::fromFont(QFont(family)).familyName();
             QVERIFY2(found.startsWith(installed, Qt::CaseInsensitive), qPrintable(family + u" -> "_s + found));
         }
+        // The symbol font draws the arrow in text style (in its text's colour), a picture emoji in colour.
+        const auto facesOf = [](const QString &text) {
+            QTextLayout layout(text, Font::symbol());
+            layout.beginLayout();
+            layout.createLine();
+            layout.endLayout();
+            QStringList faces;
+            for (const QGlyphRun &run : layout.glyphRuns()) faces << run.rawFont().familyName();
+            return faces;
+        };
+        const QStringList arrow = facesOf(UiUtils::ARROW);
+        QVERIFY2(!arrow.isEmpty() && arrow.filter(u"Color Emoji"_s).isEmpty(), qPrintable(arrow.join(u", "_s)));
+        const QStringList picture = facesOf(u"\U0001F504"_s);
+        QVERIFY2(picture.filter(u"Color Emoji"_s).size() == 1, qPrintable(picture.join(u", "_s)));
         // Text in the default style shows symbols and CJK through the fallbacks, not as boxes.
         const QString text = u"Zone 1 "_s + UiUtils::ARROW + u" \u2B95 \u6F22\u5B57 \u3042"_s;
         QTextLayout layout(text, AppTheme::getDefaultTextStyle().font);

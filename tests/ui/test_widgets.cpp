@@ -127,23 +127,27 @@ private slots:
         QVERIFY(host->logs(u"warn"_s).isEmpty());
     }
 
-    void pdfOnDesktopWarnsAndShowsOnlyADebugPlaceholder_data()
+    // The PDF tile draws on desktops as on phones (the toolkit's renderer runs on both), in
+    // release and debug builds alike, and nothing is refused with a warning.
+    void pdfIsBuiltOnEveryPlatform_data()
     {
+        QTest::addColumn<bool>("desktop");
         QTest::addColumn<bool>("debug");
-        QTest::addColumn<QStringList>("views");
-        QTest::newRow("release") << false << QStringList{};
-        QTest::newRow("debug") << true << QStringList{u"DebugPlaceholder() \"WIDGET PdfWidget\""_s};
+        QTest::newRow("desktop release") << true << false;
+        QTest::newRow("desktop debug") << true << true;
+        QTest::newRow("phone debug") << false << true;
     }
 
-    void pdfOnDesktopWarnsAndShowsOnlyADebugPlaceholder()
+    void pdfIsBuiltOnEveryPlatform()
     {
+        QFETCH(bool, desktop);
         QFETCH(bool, debug);
-        QFETCH(QStringList, views);
-        GC::setDesktopOverride(true);
+        GC::setDesktopOverride(desktop);
         GC::isDebug = debug;
         const WidgetInfo info(u"doc"_s, QString(), WidgetType::PdfWidget, false, WidgetSize::DEFAULT);
-        QCOMPARE(describe(Widgets::buildWidget(info)), views);
-        QVERIFY(host->waitForLog(u"warn"_s, u"PDF Widget doc cannot be rendered on Windows"_s));
+        QCOMPARE(describe(Widgets::buildWidget(info)), QStringList{u"PdfWidget(doc)"_s});
+        (void)waitTask(MC::call(u"test::roundTrip"_s));
+        QVERIFY(host->logs(u"warn"_s).isEmpty());
     }
 
     void unknownTypeShowsTheIdAndWarnsInDebug()

@@ -4,6 +4,7 @@
 #include "device_state.h"
 #include "item_modules.h"
 #include "item_support.h"
+#include "scheduler_set.h"
 
 #include "demo_host/demo_host_core.h"
 #include "demo_host/engine.h"
@@ -71,10 +72,13 @@ void registerDeviceMethods(DemoHostCore &core, Engine &engine)
         return boolText(item.isDevice() && flagSetting(item, QStringLiteral("widgetStyle"), defaultWidgetStyle(item)));
     });
     // Reading a device again from its controller: the demo has it at hand, so
-    // only the watchers are told to ask again.
+    // only the watchers are told to ask again. A scheduler asked with "true"
+    // drops its unsaved changes and reads its program again (a visible moment).
     core.add("device::refresh", [&engine](const Args &a) {
         House &house = engine.house();
-        house.markChanged(deviceItem(house, a[0]).id);
+        const QString id = deviceItem(house, a[0]).id;
+        if (a[1] == QLatin1String("true") && engine.schedulers().contains(id)) engine.schedulers().refresh(id);
+        else house.markChanged(id);
         return QString();
     });
 

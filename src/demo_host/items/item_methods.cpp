@@ -15,6 +15,8 @@ void registerItemMethods(DemoHostCore &core, Engine &engine)
     items::registerTileMethods(core, engine);
     items::registerPresetMethods(core, engine);
     items::registerSchemaMethods(core, engine);
+    items::registerSchedulerMethods(core, engine);
+    items::registerTrendMethods(core, engine);
 }
 
 } // namespace demo

@@ -19,5 +19,7 @@ void registerResourceMethods(DemoHostCore &core, Engine &engine);  // resources
 void registerTileMethods(DemoHostCore &core, Engine &engine);      // header, navigation, links, clock, weather, html, image, pdf
 void registerPresetMethods(DemoHostCore &core, Engine &engine);    // advancedPresets
 void registerSchemaMethods(DemoHostCore &core, Engine &engine);    // advancedSchemaWidget, cli
+void registerSchedulerMethods(DemoHostCore &core, Engine &engine); // scheduler
+void registerTrendMethods(DemoHostCore &core, Engine &engine);     // trendsWidget, trends
 
 } // namespace demo::items

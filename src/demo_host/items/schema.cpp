@@ -11,6 +11,9 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+#include <cmath>
+
 namespace demo::items {
 
 namespace {
@@ -179,15 +182,21 @@ QString Schema::svg(const House &house, const std::function<QString(const QStrin
 QByteArray Schema::png(const House &house, const std::function<QString(const QString &)> &translate, int width,
                        int height) const
 {
-    const int w = width > 0 ? width : int(m_width);
-    const int h = height > 0 ? height : int(m_height);
+    // The largest picture of the schema's own aspect within the asked size, so
+    // that the aspect ratio the tile is told holds for every image.
+    double scale = 1;
+    if (width > 0 && height > 0) scale = std::min(width / m_width, height / m_height);
+    else if (width > 0) scale = width / m_width;
+    else if (height > 0) scale = height / m_height;
+    const int w = std::max(1, int(std::lround(m_width * scale)));
+    const int h = std::max(1, int(std::lround(m_height * scale)));
     QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
     image.fill(colorOf(m_background));
     const bool withText = qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr;
     {
         QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing);
-        p.scale(w / m_width, h / m_height);
+        p.scale(scale, scale);
         const auto drawText = [&](const QPointF &at, const QString &text, double size, const QString &color,
                                   const QString &anchor, bool bold) {
             if (!withText || text.isEmpty()) return;

@@ -54,7 +54,8 @@ public:
     [[nodiscard]] QStringList valueTexts(const House &house) const;
     // `translate` turns configuration texts into the configuration language.
     [[nodiscard]] QString svg(const House &house, const std::function<QString(const QString &)> &translate) const;
-    // PNG bytes at the given pixel size (the schema's own size when 0). Texts
+    // PNG bytes of the largest picture of the schema's aspect within the given
+    // pixel size (the schema's own size when 0). Texts
     // are drawn only when the process has a GUI (fonts need one).
     [[nodiscard]] QByteArray png(const House &house, const std::function<QString(const QString &)> &translate,
                                  int width, int height) const;

@@ -130,7 +130,11 @@ void registerSchemaMethods(DemoHostCore &core, Engine &engine)
     });
     core.add("advancedSchemaWidget::resized", [&engine, views](const Args &a) {
         (void)itemOfType(engine.house(), a[0], QStringLiteral("AdvancedSchemaWidget"));
-        views->setSize(a[0], QSize(pixels(a[1], QStringLiteral("Width")), pixels(a[2], QStringLiteral("Height"))));
+        const QSize size(pixels(a[1], QStringLiteral("Width")), pixels(a[2], QStringLiteral("Height")));
+        if (size == views->size(a[0])) return QString();
+        views->setSize(a[0], size);
+        // A picture for the new size replaces the one the tile has.
+        engine.house().markChanged(a[0], UpdateMode::Meta);
         return QString();
     });
     core.add("advancedSchemaWidget::click", [schemaOf](const Args &a) {

@@ -19,6 +19,7 @@ Dialog {
     signal autoClicked
 
     modal: true
+    Overlay.modal: ModalDim {}
     anchors.centerIn: parent
     width: Math.min(Math.max(implicitWidth, 280), Math.max(0, (parent ? parent.width : 400) - 80))
     height: Math.min(implicitHeight, Math.max(0, (parent ? parent.height : 600) - 80))

@@ -13,11 +13,13 @@ Button {
     // At least 20 wide instead of 88, with a tap target no taller than the button.
     property bool shrink: false
     readonly property dialogButtonStyle look: Buttons.dialogButton(light, shrink)
+    // A caption of two lines ("SIMPLE\n(ODS)") shows whole: the button grows.
+    readonly property bool multiLine: text.indexOf("\n") >= 0
 
     flat: true
     implicitWidth: Math.max(look.minWidth, implicitContentWidth + leftPadding + rightPadding)
-    implicitHeight: look.minHeight
-    topInset: (look.minHeight - 36) / 2
+    implicitHeight: multiLine ? Math.max(look.minHeight, implicitContentHeight + 16) : look.minHeight
+    topInset: multiLine ? 0 : (look.minHeight - 36) / 2
     bottomInset: topInset
     leftPadding: 16
     rightPadding: 16
@@ -32,7 +34,7 @@ Button {
         color: control.look.textColor
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
-        elide: Text.ElideRight
+        elide: control.multiLine ? Text.ElideNone : Text.ElideRight
     }
 
     background: Item {

@@ -291,7 +291,8 @@ void DeviceButtonState::setSwitch(bool on)
 {
     runDetached(guarded(
         [](QString id, bool on) -> QCoro::Task<void> {
-            co_await MC::call(on ? QStringLiteral("binaryDevice::setOn") : QStringLiteral("binaryDevice::setOff"), id);
+            const QString method = on ? QStringLiteral("binaryDevice::setOn") : QStringLiteral("binaryDevice::setOff");
+            co_await MC::call(method, id);
         }(itemId(), on),
         QStringLiteral("switch")));
 }

@@ -11,6 +11,7 @@ Dialog {
 
     objectName: "demoDialog"
     modal: true
+    Overlay.modal: ModalDim {}
     anchors.centerIn: parent
     title: AppStyle.ts("Demo configurations")
     Material.theme: Theme.materialTheme

@@ -11,6 +11,7 @@ Dialog {
 
     objectName: "feedbackDialog"
     modal: true
+    Overlay.modal: ModalDim {}
     closePolicy: Popup.CloseOnEscape
     anchors.centerIn: parent
     width: Math.min(420, Math.max(0, (parent ? parent.width : 400) - 40))

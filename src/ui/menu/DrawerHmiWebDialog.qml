@@ -13,6 +13,7 @@ Dialog {
 
     objectName: "hmiWebDialog"
     modal: true
+    Overlay.modal: ModalDim {}
     anchors.centerIn: parent
     title: AppStyle.ts("HMI@WEB")
     Material.theme: Theme.materialTheme

@@ -14,6 +14,7 @@ Dialog {
 
     objectName: "menuDialog"
     modal: true
+    Overlay.modal: ModalDim {}
     // Back closes it; a tap outside does not, so a running action is not cut short.
     closePolicy: Popup.CloseOnEscape
     anchors.centerIn: parent

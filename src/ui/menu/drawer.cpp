@@ -290,8 +290,8 @@ QCoro::Task<void> VeltranoDrawerState::refreshConnectionStatus()
 {
     if (!m_statusShown) co_return;
     QPointer<VeltranoDrawerState> self(this);
-    const QString status = co_await MC::call(QStringLiteral("controllers::connectionStatus"),
-                                             m_statusDetails ? "true" : "false");
+    const QString details = m_statusDetails ? QStringLiteral("true") : QStringLiteral("false");
+    const QString status = co_await MC::call(QStringLiteral("controllers::connectionStatus"), details);
     if (!self) co_return;
     m_connectionStatus = status;
     emit statusChanged();

@@ -13,6 +13,7 @@ Dialog {
 
     objectName: "alarmDialog"
     modal: true
+    Overlay.modal: ModalDim {}
     anchors.centerIn: parent
     title: AppStyle.ts("Alarms")
     // A set width: a wrapping text cannot size the dialog that sizes it.

@@ -1,8 +1,8 @@
 import QtQuick
-import QtQuick.Controls
 import Veltrano
 
-// The schedulers page: one scheduler at a time (its name for now).
+// The schedulers page: one scheduler at a time over the whole page; its
+// toolbar switches to another one in place.
 Rectangle {
     id: page
 
@@ -11,13 +11,9 @@ Rectangle {
     objectName: "schedulersPage_" + itemId
     color: Theme.backgroundColor
 
-    ItemName { id: name; itemId: page.itemId }
-
-    Label {
-        objectName: "schedulerName"
-        padding: 16
-        text: name.name.length > 0 ? name.name : page.itemId
-        color: Theme.textColor
-        font.pixelSize: Theme.fontSize(Theme.lFontSize)
+    SchedulerWidget {
+        anchors.fill: parent
+        itemId: page.itemId
+        inSchedulersScreen: true
     }
 }

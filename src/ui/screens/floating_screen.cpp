@@ -14,16 +14,19 @@
 #include "utils/ui_utils.h"
 #include "widgets/widgets.h"
 
+AnimatedPageRoute FloatingScreen::route(const QString &id, bool slide)
+{
+    return AnimatedPageRoute{kPage, {{QStringLiteral("itemId"), id}}, {}, slide};
+}
+
 void FloatingScreen::open(const QString &id, QQuickItem *context)
 {
-    if (Navigator *navigator = UiUtils::rootNavigator(context))
-        navigator->pushRoute(AnimatedPageRoute{kPage, {{QStringLiteral("itemId"), id}}, {}, false});
+    if (Navigator *navigator = UiUtils::rootNavigator(context)) navigator->pushRoute(route(id));
 }
 
 void FloatingScreen::openSliding(const QString &id, QQuickItem *context)
 {
-    if (Navigator *navigator = UiUtils::rootNavigator(context))
-        navigator->pushRoute(AnimatedPageRoute{kPage, {{QStringLiteral("itemId"), id}}, {}, true});
+    if (Navigator *navigator = UiUtils::rootNavigator(context)) navigator->pushRoute(route(id, true));
 }
 
 FloatingScreenState::FloatingScreenState(QObject *parent) : QObject(parent) {}

@@ -2,6 +2,7 @@
 
 #include "model/info.h"
 #include "screens/screen.h"
+#include "ui/animated_page_route.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -17,6 +18,8 @@ public:
     static inline const QUrl kPage{QStringLiteral("qrc:/Veltrano/screens/FloatingScreen.qml")};
     // Pushes the screen on the root navigator and returns at once.
     static void open(const QString &id, QQuickItem *context = nullptr);
+    // The route open() pushes.
+    [[nodiscard]] static AnimatedPageRoute route(const QString &id, bool slide = false);
     // As the drawer opens it: sliding in.
     static void openSliding(const QString &id, QQuickItem *context = nullptr);
 };

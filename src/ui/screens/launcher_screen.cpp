@@ -379,7 +379,8 @@ QCoro::Task<void> LauncherScreenState::saveControllerAndContinue()
 
         if (local) {
             co_await MC::call(QStringLiteral("controller::setHost"), cid, host);
-            co_await MC::call(QStringLiteral("controller::setPort"), cid, portText.isEmpty() ? QString() : portText);
+            const QString port = portText.isEmpty() ? QString() : portText; // null: no port
+            co_await MC::call(QStringLiteral("controller::setPort"), cid, port);
             co_await MC::call(QStringLiteral("controller::setPassword"), cid, password);
         }
         if (cloud) co_await MC::call(QStringLiteral("controller::setHubId"), cid, hubId);
@@ -392,10 +393,10 @@ QCoro::Task<void> LauncherScreenState::saveControllerAndContinue()
                                   : localComplete                ? QStringLiteral("DIRECT")
                                                                  : QStringLiteral("CLOUD");
         co_await MC::call(QStringLiteral("controller::setConnectionSelection"), cid, selection);
-        if (cloudComplete)
-            co_await MC::call(QStringLiteral("controller::setCloudType"), cid, siemens ? "SIEMENS" : "VELTRANO");
-        co_await MC::call(QStringLiteral("controller::setAutomaticConnectionType"), cid,
-                          localComplete && cloudComplete ? "true" : "false");
+        const QString cloudType = siemens ? QStringLiteral("SIEMENS") : QStringLiteral("VELTRANO");
+        if (cloudComplete) co_await MC::call(QStringLiteral("controller::setCloudType"), cid, cloudType);
+        const QString automatic = localComplete && cloudComplete ? QStringLiteral("true") : QStringLiteral("false");
+        co_await MC::call(QStringLiteral("controller::setAutomaticConnectionType"), cid, automatic);
         co_await MC::call(QStringLiteral("controllers::reload"), cid);
         const QString answer = co_await MC::call(QStringLiteral("pairing::fetchController"), cid);
         if (answer != QLatin1String("OK")) {

@@ -14,6 +14,7 @@ Dialog {
 
     objectName: "messageDialog"
     modal: true
+    Overlay.modal: ModalDim {}
     anchors.centerIn: parent
     width: Math.min(implicitWidth, Math.max(0, (parent ? parent.width : 400) - 80))
     height: Math.min(implicitHeight, Math.max(0, (parent ? parent.height : 600) - 80))

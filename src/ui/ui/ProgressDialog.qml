@@ -12,6 +12,7 @@ Dialog {
 
     objectName: "progressDialog"
     modal: true
+    Overlay.modal: ModalDim {}
     closePolicy: Popup.NoAutoClose
     Material.elevation: Theme.elevation(24)
     anchors.centerIn: parent

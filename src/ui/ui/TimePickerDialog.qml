@@ -20,6 +20,7 @@ Popup {
 
     objectName: "timePickerDialog"
     modal: true
+    Overlay.modal: ModalDim {}
     anchors.centerIn: parent
     width: landscape ? 512 : 328
     height: landscape ? 316 : 496

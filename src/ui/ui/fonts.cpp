@@ -66,7 +66,9 @@ QStringList Fonts::substitutesFor(const QString &family)
         return {QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Sans CJK JP"),
                 QStringLiteral("Noto Sans CJK TC"), QStringLiteral("Noto Sans CJK KR"),
                 QStringLiteral("Noto Sans CJK HK")};
-    if (family == Font::NOTO_EMOJI) return {QStringLiteral("Noto Color Emoji")};
+    // The emoji family draws in text style, in the colour of its text, where a
+    // symbol font has the glyph (arrows, shapes); only pictures are in colour.
+    if (family == Font::NOTO_EMOJI) return {QStringLiteral("Noto Sans Symbols2"), QStringLiteral("Noto Color Emoji")};
     if (family == Font::ROBOTO_MONO) return {QStringLiteral("Noto Sans Mono"), QStringLiteral("DejaVu Sans Mono")};
     return {};
 }

@@ -135,6 +135,18 @@ void Navigator::pushReplacement(const QUrl &page, const QVariantMap &properties)
     syncEntries();
 }
 
+void Navigator::pushReplacementRoute(const AnimatedPageRoute &route)
+{
+    if (!m_view) return;
+    syncEntries();
+    const QVariant previous = currentArguments();
+    setSlide(route.slide);
+    if (!m_entries.isEmpty()) m_entries.last() = Entry{route.arguments, route.slide};
+    call("replacePage", route.page, route.properties);
+    syncEntries();
+    for (NavigatorObserver *observer : std::as_const(m_observers)) observer->didPush(route.arguments, previous);
+}
+
 void Navigator::replaceAll(const QUrl &page, const QVariantMap &properties)
 {
     if (!m_view) return;

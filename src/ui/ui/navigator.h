@@ -40,6 +40,8 @@ public:
     Q_INVOKABLE void push(const QUrl &page, const QVariantMap &properties = {});
     void pushRoute(const AnimatedPageRoute &route);
     Q_INVOKABLE void pushReplacement(const QUrl &page, const QVariantMap &properties = {});
+    // Replaces the page on top by the route's page; observers see it pushed.
+    void pushReplacementRoute(const AnimatedPageRoute &route);
     // Drops every page and shows `page` alone.
     Q_INVOKABLE void replaceAll(const QUrl &page, const QVariantMap &properties = {});
     Q_INVOKABLE bool pop();

@@ -13,6 +13,7 @@ Dialog {
 
     objectName: "alarmResetDialog"
     modal: true
+    Overlay.modal: ModalDim {}
     anchors.centerIn: parent
     title: state ? state.title : ""
     Material.theme: Theme.materialTheme

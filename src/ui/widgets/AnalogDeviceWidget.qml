@@ -66,6 +66,9 @@ Item {
                 objectName: "valueText"
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter
+                // A long value shrinks to fit between the buttons rather than lose its digits.
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: Theme.fontSize(Theme.mFontSize)
                 elide: Text.ElideRight
                 text: analogState.valueText
                 color: Theme.textColor

@@ -14,6 +14,7 @@ Dialog {
 
     objectName: "favoritesDialog"
     modal: true
+    Overlay.modal: ModalDim {}
     closePolicy: Popup.CloseOnEscape // not by a tap outside; by back and Escape
     anchors.centerIn: parent
     width: Math.min(560, Math.max(0, (parent ? parent.width : 400) - 40))

@@ -14,12 +14,6 @@ WidgetView tile(const QString &view, const WidgetInfo &info, bool fullScreen = f
     return WidgetView{view, info.id(), fullScreen, QString()};
 }
 
-// The red "WIDGET ..." text, only in a debug build.
-void addDebugPlaceholder(QList<WidgetView> &views, const QString &what)
-{
-    if (GC::isDebug) views.append(WidgetView{Widgets::kDebugPlaceholder, QString(), false, QStringLiteral("WIDGET ") + what});
-}
-
 QCoro::Task<void> warnUnknownType(QString id)
 {
     const QString type = co_await Type::ofItem(id);
@@ -75,14 +69,8 @@ QList<WidgetView> Widgets::buildWidget(const WidgetInfo &info, bool fullScreen)
     case WidgetType::ImageWidget: views.append(tile(QStringLiteral("ImageWidget"), info)); break;
     case WidgetType::LinksWidget: views.append(tile(QStringLiteral("LinksWidget"), info)); break;
     case WidgetType::NavigationWidget: views.append(tile(QStringLiteral("NavigationWidget"), info)); break;
-    case WidgetType::PdfWidget:
-        if (GC::isDesktop()) {
-            Log::warn(QStringLiteral("PDF Widget ") + id + QStringLiteral(" cannot be rendered on Windows"));
-            addDebugPlaceholder(views, typeText(info));
-        } else {
-            views.append(tile(QStringLiteral("PdfWidget"), info));
-        }
-        break;
+    // Built on desktops too: the toolkit's PDF renderer draws there as well.
+    case WidgetType::PdfWidget: views.append(tile(QStringLiteral("PdfWidget"), info)); break;
     case WidgetType::ClimatixScheduler: views.append(tile(QStringLiteral("scheduler/SchedulerWidget"), info)); break;
     case WidgetType::TrendsWidget: views.append(tile(QStringLiteral("TrendsWidget"), info)); break;
     case WidgetType::WeatherWidget: views.append(tile(QStringLiteral("WeatherWidget"), info)); break;
