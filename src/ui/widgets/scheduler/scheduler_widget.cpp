@@ -496,8 +496,10 @@ QCoro::Task<void> SchedulerWidgetState::refresh()
         co_return;
     }
     QPointer<SchedulerWidgetState> self(this);
+    const QString id = itemId();
     const QString time = co_await MC::call(QStringLiteral("controller::time"), m_controller);
-    const QString answer = co_await MC::call(QStringLiteral("scheduler::state"), itemId());
+    if (!self) co_return;
+    const QString answer = co_await MC::call(QStringLiteral("scheduler::state"), id);
     if (!self) co_return;
     // A finger went down while the answers were on their way: its gesture goes first.
     if (m_dragPosition) {
