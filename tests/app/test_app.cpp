@@ -20,10 +20,13 @@ QProcessEnvironment offscreen()
     return env;
 }
 
-// Share of pixels in the middle of the picture that differ from the corner colour.
+// The page's own background: the bottom left corner (the top one is the brand's app bar).
+QRgb backgroundOf(const QImage &image) { return image.pixel(2, image.height() - 3); }
+
+// Share of pixels in the middle of the picture that differ from the background.
 double markedShare(const QImage &image)
 {
-    const QRgb background = image.pixel(2, 2);
+    const QRgb background = backgroundOf(image);
     int marked = 0, total = 0;
     for (int y = image.height() / 3; y < 2 * image.height() / 3; y += 2)
         for (int x = image.width() / 4; x < 3 * image.width() / 4; x += 2, ++total)
@@ -90,7 +93,7 @@ private slots:
         QImage image(file);
         QVERIFY(!image.isNull());
         QVERIFY(image.width() > 100 && image.height() > 100);
-        QCOMPARE(qGray(image.pixel(2, 2)) < 128, darkBackground);
+        QCOMPARE(qGray(backgroundOf(image)) < 128, darkBackground);
         QVERIFY2(markedShare(image) > 0.01, "the launcher logo is missing");
     }
 
