@@ -224,6 +224,10 @@ private Q_SLOTS:
         QProcessEnvironment env = xEnvironment();
         env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
         env.insert(u"QT_QUICK_BACKEND"_s, u"software"_s); // a virtual server has no GPU
+        // Nor a GL window integration to probe: probing loads the system's software GL driver,
+        // which the toolkit unloads at exit with a buffer of its own still held, so the leak
+        // check reports it in a library no longer there to name.
+        env.insert(u"QT_XCB_GL_INTEGRATION"_s, u"none"_s);
         env.insert(u"PATH"_s, bin + u':' + env.value(u"PATH"_s));
         env.insert(u"VELTRANO_DATA_DIR"_s, dir.filePath(u"data"_s));
         env.insert(u"VELTRANO_QUIET"_s, u"1"_s);
