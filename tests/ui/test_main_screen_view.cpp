@@ -316,6 +316,19 @@ private Q_SLOTS:
             QCOMPARE(cells[i]->x(), i == 0 ? 0.0 : cells[i - 1]->x() + cells[i - 1]->width());
             QTRY_VERIFY(!itemsCalled(cells[i], u"deviceTile"_s).isEmpty());
         }
+        // The row's tiles are low (a third of their width): name and value still show whole
+        // inside each tile, the icon giving way to them.
+        for (QQuickItem *tile : itemsCalled(row, u"deviceTile"_s)) {
+            for (const QString &text : {u"deviceName"_s, u"deviceValue"_s}) {
+                QQuickItem *line = itemsCalled(tile, text).value(0);
+                QVERIFY(line);
+                QTRY_VERIFY(!line->property("text").toString().isEmpty());
+                const QRectF box = line->mapRectToItem(tile, QRectF(0, 0, line->width(), line->height()));
+                QVERIFY2(line->isVisible() && box.top() >= 0 && box.bottom() <= tile->height() + 0.5,
+                         qPrintable(u"%1 \"%2\" at %3..%4 in a tile %5 high"_s.arg(text, line->property("text").toString())
+                                        .arg(box.top()).arg(box.bottom()).arg(tile->height())));
+            }
+        }
         save(u"main_screen_group_row"_s);
 
         // The list: scrolled into view, one line per meter under one another.

@@ -59,7 +59,8 @@ Item {
             readonly property bool hasIcon: buttonState.iconName !== ""
             readonly property string position: root.iconPosition
             readonly property bool sideways: position === "LEFT" || position === "RIGHT"
-            readonly property real spacer: position === "TOP" ? (root.buttonHeight === "MEDIUM" ? 2 : 8) : 0
+            readonly property real spacer: position !== "TOP" || root.buttonHeight === "SMALL" ? 0
+                                           : (root.buttonHeight === "MEDIUM" ? 2 : 8)
             readonly property real inner: 2
             // Flex 2 (sideways) or 5 for the icon against 6 for the texts.
             readonly property real iconShare: position === "FILL" ? 1 : (hasIcon ? (sideways ? 2 : 5) / ((sideways ? 2 : 5) + 6) : 0)
@@ -78,16 +79,29 @@ Item {
 
                 anchors.fill: parent
                 anchors.margins: tile.inner
+                clip: true
 
                 readonly property real mainLength: (tile.sideways ? width : height - tile.spacer)
-                readonly property real iconLength: mainLength * tile.iconShare
+                // Above or below the texts the icon gives way to them: a low tile (a third of its
+                // width) keeps its name and value and shows a smaller icon, or none.
+                readonly property real iconLength: tile.sideways || tile.position === "FILL"
+                                                   ? mainLength * tile.iconShare
+                                                   : Math.max(0, Math.min(mainLength * tile.iconShare,
+                                                                          mainLength - texts.implicitHeight))
                 readonly property real textLength: mainLength - iconLength
+                // The button font, made smaller where the tile is too low for its lines at that size.
+                readonly property real textPixelSize: {
+                    const full = Theme.fontSize(Theme.buttonFontSize)
+                    const lines = buttonState.nameLines + buttonState.valueLines
+                    if (tile.sideways || lines === 0) return full
+                    return Math.max(8, Math.min(full, Math.floor(mainLength / lines / 1.3)))
+                }
 
                 SvgPicture {
                     id: icon
 
                     objectName: "deviceIcon"
-                    visible: tile.hasIcon
+                    visible: tile.hasIcon && (tile.sideways || tile.position === "FILL" || content.iconLength >= 8)
                     source: buttonState.iconSource
                     svgText: buttonState.iconSvg
                     tint: buttonState.iconTint
@@ -122,7 +136,7 @@ Item {
                         elide: Text.ElideRight
                         maximumLineCount: Math.max(1, buttonState.nameLines)
                         color: buttonState.contentColor
-                        font.pixelSize: Theme.fontSize(Theme.buttonFontSize)
+                        font.pixelSize: content.textPixelSize
                         font.weight: Font.Normal
                     }
 
@@ -136,7 +150,7 @@ Item {
                         elide: Text.ElideRight
                         maximumLineCount: Math.max(1, buttonState.valueLines)
                         color: buttonState.contentColor
-                        font.pixelSize: Theme.fontSize(Theme.buttonFontSize)
+                        font.pixelSize: content.textPixelSize
                         font.weight: root.showName ? Font.Normal : Font.Light
                     }
                 }
