@@ -101,7 +101,8 @@ TrendsWidgetState::TrendsWidgetState(QObject *parent) : AbstractWidgetState(pare
     // The tile rebuilds itself when its data arrives, not after every refresh.
     setRebuildOnRefresh(false);
     m_chart.setParent(this);
-    m_buttons = buttonList();
+    m_buttons.setParent(this);
+    m_buttons.follow(buttonList());
     connect(&m_chart, &TrendChartState::sizeMeasured, this,
             [this] { runDetached(guarded(reloadItems(true), QStringLiteral("reload"))); });
 }
@@ -347,11 +348,7 @@ void TrendsWidgetState::callSetState()
         m_chartDirty = false;
         m_chart.setSeries(*m_series, m_relativeAxes);
     }
-    QVariantList buttons = buttonList();
-    if (buttons != m_buttons) {
-        m_buttons = std::move(buttons);
-        emit buttonsChanged();
-    }
+    m_buttons.follow(buttonList());
     rebuild();
 }
 
@@ -377,31 +374,26 @@ void TrendsWidgetState::setRelativeAxes(bool on)
 
 // Buttons
 
-QVariantList TrendsWidgetState::buttonList() const
+QList<TrendButton> TrendsWidgetState::buttonList() const
 {
-    QVariantList out;
-    const auto add = [&out](const QString &name, char32_t icon, bool progress = false) {
-        out.append(QVariantMap{{QStringLiteral("name"), name},
-                               {QStringLiteral("icon"), Icons::mdi(icon)},
-                               {QStringLiteral("family"), Icons::MATERIAL_DESIGN_ICONS},
-                               {QStringLiteral("progress"), progress}});
+    QList<TrendButton> out;
+    const auto add = [&out](const QString &slot, const QString &name, char32_t icon, bool progress = false) {
+        out.append({slot, name, icon ? Icons::mdi(icon) : QString(), Icons::MATERIAL_DESIGN_ICONS, progress});
     };
-    if (m_loading) add(QStringLiteral("busy"), kBusyIcon);
-    else add(QStringLiteral("refresh"), kRefreshIcon);
-    if (m_fullScreen) add(QStringLiteral("leaveFullScreen"), kLeaveFullScreenIcon);
-    else add(QStringLiteral("fullScreen"), kFullScreenIcon);
-    add(QStringLiteral("trends"), kTrendsIcon);
-    add(QStringLiteral("interval"), kIntervalIcon);
-    if (m_relativeAxes) add(QStringLiteral("normalAxis"), kNormalAxisIcon);
-    else add(QStringLiteral("relativeAxes"), kRelativeAxesIcon);
+    if (m_loading) add(QStringLiteral("sync"), QStringLiteral("busy"), kBusyIcon);
+    else add(QStringLiteral("sync"), QStringLiteral("refresh"), kRefreshIcon);
+    if (m_fullScreen) add(QStringLiteral("screen"), QStringLiteral("leaveFullScreen"), kLeaveFullScreenIcon);
+    else add(QStringLiteral("screen"), QStringLiteral("fullScreen"), kFullScreenIcon);
+    add(QStringLiteral("trends"), QStringLiteral("trends"), kTrendsIcon);
+    add(QStringLiteral("interval"), QStringLiteral("interval"), kIntervalIcon);
+    if (m_relativeAxes) add(QStringLiteral("axes"), QStringLiteral("normalAxis"), kNormalAxisIcon);
+    else add(QStringLiteral("axes"), QStringLiteral("relativeAxes"), kRelativeAxesIcon);
     if (m_showAlarms)
-        out.append(QVariantMap{{QStringLiteral("name"), QStringLiteral("alarms")},
-                               {QStringLiteral("icon"), Icons::fromCodePoint(Icons::notifications)},
-                               {QStringLiteral("family"), Icons::MATERIAL_ICONS},
-                               {QStringLiteral("progress"), false}});
+        out.append({QStringLiteral("alarms"), QStringLiteral("alarms"), Icons::fromCodePoint(Icons::notifications),
+                    Icons::MATERIAL_ICONS, false});
     if (GC::isDesktop()) {
-        if (m_exporting) add(QStringLiteral("exportBusy"), 0, true);
-        else add(QStringLiteral("export"), kExportIcon);
+        if (m_exporting) add(QStringLiteral("export"), QStringLiteral("exportBusy"), 0, true);
+        else add(QStringLiteral("export"), QStringLiteral("export"), kExportIcon);
     }
     return out;
 }
