@@ -459,20 +459,30 @@ void TrendsWidgetState::detachFullScreenPage(QQuickItem *page)
 
 // Dialogs
 
+QCoro::Task<std::optional<QStringList>> TrendsWidgetState::chooseTrends(PopupContext context, QString title,
+                                                                        QString what)
+{
+    auto result = std::make_shared<TrendDialogResult>();
+    result->checked = shownAddresses();
+    auto state = std::make_unique<TrendDialogState>(std::move(title), QString(),
+                                                    TrendDialogState::checkRows(m_trends, result->checked), result);
+    // The result is shared with the dialog: nothing of the tile is read after the wait.
+    co_await Popups::exec(context, QUrl(kDialogs + QStringLiteral("TrendSelectDialog.qml")), std::move(state), {},
+                          std::move(what));
+    if (result->choice != QLatin1String("ok")) co_return std::nullopt;
+    co_return result->checked;
+}
+
 QCoro::Task<void> TrendsWidgetState::showSelectTrendsDialog(PopupContext context)
 {
     QPointer<TrendsWidgetState> self(this);
-    auto result = std::make_shared<TrendDialogResult>();
-    result->checked = shownAddresses();
-    auto state = std::make_unique<TrendDialogState>(TS(QStringLiteral("Select trends")), QString(),
-                                                    TrendDialogState::checkRows(m_trends, result->checked), result);
-    co_await Popups::exec(context, QUrl(kDialogs + QStringLiteral("TrendSelectDialog.qml")), std::move(state), {},
-                          QStringLiteral("the trend selection dialog"));
-    if (!self || result->choice != QLatin1String("ok")) co_return;
+    const std::optional<QStringList> checked =
+        co_await chooseTrends(context, TS(QStringLiteral("Select trends")), QStringLiteral("the trend selection dialog"));
+    if (!self || !checked) co_return;
     // Nothing checked: the selection stays as it was.
-    if (result->checked.isEmpty()) co_return;
-    m_shownTrends = trendsWithAddresses(result->checked);
-    co_await MC::call(QStringLiteral("trends::setSelectedTrends"), itemId(), addressesJson(result->checked));
+    if (checked->isEmpty()) co_return;
+    m_shownTrends = trendsWithAddresses(*checked);
+    co_await MC::call(QStringLiteral("trends::setSelectedTrends"), itemId(), addressesJson(*checked));
     if (!self) co_return;
     co_await guarded(refresh(), QStringLiteral("refresh"));
 }
@@ -554,14 +564,10 @@ QCoro::Task<void> TrendsWidgetState::showAlarmsDialog(PopupContext context)
 QCoro::Task<void> TrendsWidgetState::showExportDialog(PopupContext context)
 {
     QPointer<TrendsWidgetState> self(this);
-    auto chosen = std::make_shared<TrendDialogResult>();
-    chosen->checked = shownAddresses();
-    auto select = std::make_unique<TrendDialogState>(TS(QStringLiteral("Select trends to export")), QString(),
-                                                     TrendDialogState::checkRows(m_trends, chosen->checked), chosen);
-    co_await Popups::exec(context, QUrl(kDialogs + QStringLiteral("TrendSelectDialog.qml")), std::move(select), {},
-                          QStringLiteral("the trend export dialog"));
-    if (!self || chosen->choice != QLatin1String("ok")) co_return;
-    const QStringList addresses = chosen->checked;
+    const std::optional<QStringList> chosen = co_await chooseTrends(
+        context, TS(QStringLiteral("Select trends to export")), QStringLiteral("the trend export dialog"));
+    if (!self || !chosen) co_return;
+    const QStringList addresses = *chosen;
     const QString addressText = addressesJson(addresses);
     const QString firstText = co_await MC::call(QStringLiteral("trends::firstDate"), m_controller, addressText, nullptr);
     if (!self) co_return;

@@ -116,6 +116,10 @@ protected:
 
 private:
     [[nodiscard]] QList<TrendButton> buttonList() const;
+    // The check-box dialog over every trend, the shown ones checked at first:
+    // the addresses checked when OK closed it, in the order they were
+    // checked; none when it was left another way.
+    [[nodiscard]] QCoro::Task<std::optional<QStringList>> chooseTrends(PopupContext context, QString title, QString what);
     [[nodiscard]] QCoro::Task<QList<TrendPoint>> pointsOf(TrendInfo trend, QList<TrendItem> items,
                                                            bool firstIsPrevious, std::optional<qint64> firstDate);
     [[nodiscard]] QCoro::Task<void> setInterval(QString interval);
