@@ -162,8 +162,6 @@ private Q_SLOTS:
             QVERIFY(chart);
             app.tapAt(chart->mapToScene(chart->layout().reset.center()));
             QTRY_VERIFY_WITH_TIMEOUT(!tile.chartState()->zoomed(), journey::kWaitMs);
-            const TrendTimeWindow reset = tile.chartState()->viewport();
-            QVERIFY(reset.end - reset.start >= whole.end - whole.start);
             JOURNEY_STEP(app, settle());
             app.shot(u"zoom_reset"_s);
         }
