@@ -744,6 +744,25 @@ private Q_SLOTS:
         QCOMPARE(host->count(u"trends::sync"_s), 2);
     }
 
+    // No data comes after a refused synchronisation: the tile leaves the
+    // hourglass at once, and the next update asks again instead of waiting.
+    void aFailedSyncEndsTheLoad()
+    {
+        scriptHouse();
+        host->set(u"trends::sync"_s, u"FAIL"_s);
+        auto state = startTile();
+        QVERIFY(state);
+        QTRY_VERIFY(!state->loading());
+        QCOMPARE(host->count(u"trends::sync"_s), 1);
+        QCOMPARE(state->buttonRows().names().first(), u"refresh"_s);
+        waitTask(Listeners::notifyStateUpdated(u"m__:__CHANGE"_s));
+        QTRY_COMPARE(host->count(u"trends::sync"_s), 2);
+        QTRY_VERIFY(!state->loading());
+        QVERIFY(!state->syncPending());
+        // The series it had stay.
+        QVERIFY(seriesOf(*state, u"Supply"_s));
+    }
+
     void buttonsFollowTheTile_data()
     {
         QTest::addColumn<bool>("desktop");

@@ -23,6 +23,7 @@
 #include <QTimeZone>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -199,7 +200,8 @@ QCoro::Task<void> TrendsWidgetState::init()
     QColor background = Theme::instance()->backgroundColor();
     background.setAlpha(255);
     m_chart.setColors(m_textColor, m_alarmColor, background);
-    co_await refresh();
+    // The tile is set up whether or not its first synchronisation is asked for.
+    co_await guarded(refresh(), QStringLiteral("refresh"));
 }
 
 QCoro::Task<void> TrendsWidgetState::refresh()
@@ -218,7 +220,21 @@ QCoro::Task<void> TrendsWidgetState::refresh()
     m_loading = true;
     callSetState();
     // Ends when the host has asked; the META update that follows brings the data.
-    co_await MC::call(QStringLiteral("trends::sync"), m_controller, addressesJson(shownAddresses()), m_interval);
+    std::exception_ptr failure;
+    try {
+        co_await MC::call(QStringLiteral("trends::sync"), m_controller, addressesJson(shownAddresses()), m_interval);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure) co_return;
+    // No data is on its way: the hourglass would stay, and every later refresh only wait for it.
+    if (self) {
+        m_loading = false;
+        const bool pending = std::exchange(m_syncPending, false);
+        callSetState();
+        if (pending) runDetached(guarded(refresh(), QStringLiteral("refresh")));
+    }
+    std::rethrow_exception(failure);
 }
 
 // Reload
