@@ -9,6 +9,7 @@
 // frame.
 //
 //     QT_QPA_PLATFORM=offscreen build/bench/bench/bench_scheduler
+#include "bench_stats.h"
 #include "demo_session.h"
 #include "widgets/scheduler/scheduler_canvas.h"
 #include "widgets/scheduler/scheduler_widget.h"
@@ -33,13 +34,16 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
-#include <ctime>
 #include <memory>
 #include <vector>
 
 Q_IMPORT_QML_PLUGIN(VeltranoPlugin)
 
 namespace {
+
+using bench::Stats;
+using bench::stats;
+using bench::processCpuNs;
 
 const QString kHouse = QStringLiteral("C-DEMO-VELT-R001");
 const QString kScheduler = QStringLiteral("heating.program");
@@ -86,21 +90,6 @@ template <typename T> T *find(QQuickItem *item)
     for (QQuickItem *child : item->childItems())
         if (T *t = find<T>(child)) return t;
     return nullptr;
-}
-
-struct Stats {
-    double median = 0, p95 = 0, max = 0;
-};
-
-Stats stats(std::vector<double> v)
-{
-    Stats s;
-    if (v.empty()) return s;
-    std::sort(v.begin(), v.end());
-    s.median = v[v.size() / 2];
-    s.p95 = v[std::min(v.size() - 1, size_t(double(v.size()) * 0.95))];
-    s.max = v.back();
-    return s;
 }
 
 // Counts the window's frames. With a render thread, synchronising (where the
@@ -165,15 +154,6 @@ private:
     int m_target = 0;
     QEventLoop *m_loop = nullptr;
 };
-
-// CPU time of the whole process (every thread), in ns: the fills the raster
-// engine hands to its thread pool count too, waiting for a core does not.
-qint64 processCpuNs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
-}
 
 struct DragRun {
     std::vector<double> paintMs;

@@ -6,6 +6,7 @@
 // whole frame (synchronising and rendering, on the thread that renders).
 //
 //     QT_QPA_PLATFORM=offscreen build/bench/bench/bench_trends
+#include "bench_stats.h"
 #include "widgets/trends/trend_chart.h"
 #include "widgets/trends/trend_chart_state.h"
 
@@ -21,37 +22,18 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
-#include <ctime>
 #include <vector>
 
 namespace {
+
+using bench::Stats;
+using bench::stats;
+using bench::threadCpuNs;
 
 constexpr int kSeries = 5;
 constexpr int kPoints = 10'000;
 constexpr int kSteps = 300;
 constexpr qint64 kStart = 1'709'251'200'000; // 2024-03-01 00:00 UTC
-
-qint64 threadCpuNs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
-}
-
-struct Stats {
-    double median = 0, p95 = 0, max = 0;
-};
-
-Stats stats(std::vector<double> v)
-{
-    Stats s;
-    if (v.empty()) return s;
-    std::sort(v.begin(), v.end());
-    s.median = v[v.size() / 2];
-    s.p95 = v[std::min(v.size() - 1, size_t(double(v.size()) * 0.95))];
-    s.max = v.back();
-    return s;
-}
 
 // Random walks, one a series, a point a minute.
 QList<TrendSeries> makeSeries()

@@ -5,8 +5,9 @@
 // interval, the three registrations on the trend manager), the reload (one
 // instant widened to a millisecond, an enumeration known only by its previous
 // state, state names looked up once, a failed lookup, a reload that changes
-// nothing, relative axes) and the collapse of sync requests. In a window: the
-// dialogs, and full screen left by Escape. On the demo host core: the plant's
+// nothing, relative axes), the collapse of sync requests and the button rows
+// that stay while the tile loads. In a window: a tap that spans the start of a
+// load, the dialogs, and full screen left by Escape. On the demo host core: the plant's
 // tile as it starts, and an export that writes the host's file.
 #include "demo_session.h"
 #include "qml_view.h"
@@ -743,6 +744,25 @@ private Q_SLOTS:
         QCOMPARE(host->count(u"trends::sync"_s), 2);
     }
 
+    // No data comes after a refused synchronisation: the tile leaves the
+    // hourglass at once, and the next update asks again instead of waiting.
+    void aFailedSyncEndsTheLoad()
+    {
+        scriptHouse();
+        host->set(u"trends::sync"_s, u"FAIL"_s);
+        auto state = startTile();
+        QVERIFY(state);
+        QTRY_VERIFY(!state->loading());
+        QCOMPARE(host->count(u"trends::sync"_s), 1);
+        QCOMPARE(state->buttonRows().names().first(), u"refresh"_s);
+        waitTask(Listeners::notifyStateUpdated(u"m__:__CHANGE"_s));
+        QTRY_COMPARE(host->count(u"trends::sync"_s), 2);
+        QTRY_VERIFY(!state->loading());
+        QVERIFY(!state->syncPending());
+        // The series it had stay.
+        QVERIFY(seriesOf(*state, u"Supply"_s));
+    }
+
     void buttonsFollowTheTile_data()
     {
         QTest::addColumn<bool>("desktop");
@@ -765,21 +785,23 @@ private Q_SLOTS:
         host->set(u"trendsWidget::showAlarms"_s, alarms ? u"true"_s : u"false"_s);
         auto state = startTile();
         QVERIFY(state);
-        const auto names = [&] {
-            QStringList out;
-            for (const QVariant &b : state->buttons()) out << b.toMap().value(u"name"_s).toString();
-            return out;
-        };
+        const TrendButtonModel &rows = state->buttonRows();
+        const auto names = [&] { return rows.names(); };
         QTEST(names(), "names"); // loading: the hourglass
-        QCOMPARE(state->buttons().first().toMap().value(u"icon"_s).toString(),
-                 Icons::mdi(TrendsWidgetState::kBusyIcon));
+        QCOMPARE(rows.rows().first().icon, Icons::mdi(TrendsWidgetState::kBusyIcon));
+        // What a place shows changes in its row: the column keeps its buttons.
+        QSignalSpy removed(state->buttons(), &QAbstractItemModel::rowsRemoved);
+        QSignalSpy inserted(state->buttons(), &QAbstractItemModel::rowsInserted);
+        QSignalSpy reset(state->buttons(), &QAbstractItemModel::modelReset);
+        QSignalSpy changed(state->buttons(), &QAbstractItemModel::dataChanged);
         waitTask(state->reloadItems(false));
         QCOMPARE(names().first(), u"refresh"_s);
-        QCOMPARE(state->buttons().first().toMap().value(u"icon"_s).toString(),
-                 Icons::mdi(TrendsWidgetState::kRefreshIcon));
+        QCOMPARE(rows.rows().first().icon, Icons::mdi(TrendsWidgetState::kRefreshIcon));
         state->relativeAxes();
         QTRY_VERIFY(names().contains(u"normalAxis"_s));
         QVERIFY(!names().contains(u"relativeAxes"_s));
+        QCOMPARE(changed.count(), 2);
+        QCOMPARE(removed.count() + inserted.count() + reset.count(), 0);
         QCOMPARE(state->tileHeight(), desktop ? 450.0 : 350.0);
     }
 
@@ -836,6 +858,45 @@ private Q_SLOTS:
         QTRY_VERIFY(Popups::openPopups().isEmpty());
         QCOMPARE(labelsOf(state->shownTrends()), (QStringList{u"Return"_s, u"Pump"_s}));
         QCOMPARE(host->count(u"trends::setSelectedTrends"_s), 1);
+    }
+
+    // A finger or the mouse goes down on a button, the tile starts loading
+    // (its refresh place turns into the hourglass), then it comes up: the
+    // button is the same one and the tap opens its dialog.
+    void aTapDuringALoadIsKept_data()
+    {
+        QTest::addColumn<bool>("touch");
+        QTest::newRow("mouse") << false;
+        QTest::newRow("touch") << true;
+    }
+
+    void aTapDuringALoadIsKept()
+    {
+        QFETCH(bool, touch);
+        scriptHouse();
+        TrendsWidgetState *state = showTile();
+        QVERIFY(state);
+        waitTask(Listeners::notifyStateUpdated(u"m__:__META"_s));
+        QTRY_VERIFY(!state->loading());
+        QPointer<QQuickItem> trends = button(u"trends"_s);
+        QVERIFY(trends);
+        QVERIFY(button(u"refresh"_s));
+        const QPoint at = view::centreOf(trends).toPoint();
+        QPointingDevice *finger = touch ? QTest::createTouchDevice() : nullptr;
+        if (touch) QTest::touchEvent(window.get(), finger).press(0, at);
+        else QTest::mousePress(window.get(), Qt::LeftButton, {}, at);
+        QTRY_VERIFY(trends->property("down").toBool());
+
+        waitTask(Listeners::notifyStateUpdated(u"m__:__CHANGE"_s));
+        QTRY_VERIFY(state->loading());
+        QVERIFY(button(u"busy"_s)); // a frame with the hourglass drawn
+        QVERIFY(trends);
+        QVERIFY(trends->property("down").toBool());
+
+        if (touch) QTest::touchEvent(window.get(), finger).release(0, at);
+        else QTest::mouseRelease(window.get(), Qt::LeftButton, {}, at);
+        QVERIFY(waitForDialog(u"trendSelectDialog"_s));
+        QVERIFY(state->loading());
     }
 
     void intervalDialog()

@@ -23,6 +23,7 @@
 #include <QTimeZone>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -101,7 +102,8 @@ TrendsWidgetState::TrendsWidgetState(QObject *parent) : AbstractWidgetState(pare
     // The tile rebuilds itself when its data arrives, not after every refresh.
     setRebuildOnRefresh(false);
     m_chart.setParent(this);
-    m_buttons = buttonList();
+    m_buttons.setParent(this);
+    m_buttons.follow(buttonList());
     connect(&m_chart, &TrendChartState::sizeMeasured, this,
             [this] { runDetached(guarded(reloadItems(true), QStringLiteral("reload"))); });
 }
@@ -198,7 +200,8 @@ QCoro::Task<void> TrendsWidgetState::init()
     QColor background = Theme::instance()->backgroundColor();
     background.setAlpha(255);
     m_chart.setColors(m_textColor, m_alarmColor, background);
-    co_await refresh();
+    // The tile is set up whether or not its first synchronisation is asked for.
+    co_await guarded(refresh(), QStringLiteral("refresh"));
 }
 
 QCoro::Task<void> TrendsWidgetState::refresh()
@@ -217,7 +220,21 @@ QCoro::Task<void> TrendsWidgetState::refresh()
     m_loading = true;
     callSetState();
     // Ends when the host has asked; the META update that follows brings the data.
-    co_await MC::call(QStringLiteral("trends::sync"), m_controller, addressesJson(shownAddresses()), m_interval);
+    std::exception_ptr failure;
+    try {
+        co_await MC::call(QStringLiteral("trends::sync"), m_controller, addressesJson(shownAddresses()), m_interval);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure) co_return;
+    // No data is on its way: the hourglass would stay, and every later refresh only wait for it.
+    if (self) {
+        m_loading = false;
+        const bool pending = std::exchange(m_syncPending, false);
+        callSetState();
+        if (pending) runDetached(guarded(refresh(), QStringLiteral("refresh")));
+    }
+    std::rethrow_exception(failure);
 }
 
 // Reload
@@ -347,11 +364,7 @@ void TrendsWidgetState::callSetState()
         m_chartDirty = false;
         m_chart.setSeries(*m_series, m_relativeAxes);
     }
-    QVariantList buttons = buttonList();
-    if (buttons != m_buttons) {
-        m_buttons = std::move(buttons);
-        emit buttonsChanged();
-    }
+    m_buttons.follow(buttonList());
     rebuild();
 }
 
@@ -377,31 +390,26 @@ void TrendsWidgetState::setRelativeAxes(bool on)
 
 // Buttons
 
-QVariantList TrendsWidgetState::buttonList() const
+QList<TrendButton> TrendsWidgetState::buttonList() const
 {
-    QVariantList out;
-    const auto add = [&out](const QString &name, char32_t icon, bool progress = false) {
-        out.append(QVariantMap{{QStringLiteral("name"), name},
-                               {QStringLiteral("icon"), Icons::mdi(icon)},
-                               {QStringLiteral("family"), Icons::MATERIAL_DESIGN_ICONS},
-                               {QStringLiteral("progress"), progress}});
+    QList<TrendButton> out;
+    const auto add = [&out](const QString &slot, const QString &name, char32_t icon, bool progress = false) {
+        out.append({slot, name, icon ? Icons::mdi(icon) : QString(), Icons::MATERIAL_DESIGN_ICONS, progress});
     };
-    if (m_loading) add(QStringLiteral("busy"), kBusyIcon);
-    else add(QStringLiteral("refresh"), kRefreshIcon);
-    if (m_fullScreen) add(QStringLiteral("leaveFullScreen"), kLeaveFullScreenIcon);
-    else add(QStringLiteral("fullScreen"), kFullScreenIcon);
-    add(QStringLiteral("trends"), kTrendsIcon);
-    add(QStringLiteral("interval"), kIntervalIcon);
-    if (m_relativeAxes) add(QStringLiteral("normalAxis"), kNormalAxisIcon);
-    else add(QStringLiteral("relativeAxes"), kRelativeAxesIcon);
+    if (m_loading) add(QStringLiteral("sync"), QStringLiteral("busy"), kBusyIcon);
+    else add(QStringLiteral("sync"), QStringLiteral("refresh"), kRefreshIcon);
+    if (m_fullScreen) add(QStringLiteral("screen"), QStringLiteral("leaveFullScreen"), kLeaveFullScreenIcon);
+    else add(QStringLiteral("screen"), QStringLiteral("fullScreen"), kFullScreenIcon);
+    add(QStringLiteral("trends"), QStringLiteral("trends"), kTrendsIcon);
+    add(QStringLiteral("interval"), QStringLiteral("interval"), kIntervalIcon);
+    if (m_relativeAxes) add(QStringLiteral("axes"), QStringLiteral("normalAxis"), kNormalAxisIcon);
+    else add(QStringLiteral("axes"), QStringLiteral("relativeAxes"), kRelativeAxesIcon);
     if (m_showAlarms)
-        out.append(QVariantMap{{QStringLiteral("name"), QStringLiteral("alarms")},
-                               {QStringLiteral("icon"), Icons::fromCodePoint(Icons::notifications)},
-                               {QStringLiteral("family"), Icons::MATERIAL_ICONS},
-                               {QStringLiteral("progress"), false}});
+        out.append({QStringLiteral("alarms"), QStringLiteral("alarms"), Icons::fromCodePoint(Icons::notifications),
+                    Icons::MATERIAL_ICONS, false});
     if (GC::isDesktop()) {
-        if (m_exporting) add(QStringLiteral("exportBusy"), 0, true);
-        else add(QStringLiteral("export"), kExportIcon);
+        if (m_exporting) add(QStringLiteral("export"), QStringLiteral("exportBusy"), 0, true);
+        else add(QStringLiteral("export"), QStringLiteral("export"), kExportIcon);
     }
     return out;
 }
@@ -467,20 +475,30 @@ void TrendsWidgetState::detachFullScreenPage(QQuickItem *page)
 
 // Dialogs
 
+QCoro::Task<std::optional<QStringList>> TrendsWidgetState::chooseTrends(PopupContext context, QString title,
+                                                                        QString what)
+{
+    auto result = std::make_shared<TrendDialogResult>();
+    result->checked = shownAddresses();
+    auto state = std::make_unique<TrendDialogState>(std::move(title), QString(),
+                                                    TrendDialogState::checkRows(m_trends, result->checked), result);
+    // The result is shared with the dialog: nothing of the tile is read after the wait.
+    co_await Popups::exec(context, QUrl(kDialogs + QStringLiteral("TrendSelectDialog.qml")), std::move(state), {},
+                          std::move(what));
+    if (result->choice != QLatin1String("ok")) co_return std::nullopt;
+    co_return result->checked;
+}
+
 QCoro::Task<void> TrendsWidgetState::showSelectTrendsDialog(PopupContext context)
 {
     QPointer<TrendsWidgetState> self(this);
-    auto result = std::make_shared<TrendDialogResult>();
-    result->checked = shownAddresses();
-    auto state = std::make_unique<TrendDialogState>(TS(QStringLiteral("Select trends")), QString(),
-                                                    TrendDialogState::checkRows(m_trends, result->checked), result);
-    co_await Popups::exec(context, QUrl(kDialogs + QStringLiteral("TrendSelectDialog.qml")), std::move(state), {},
-                          QStringLiteral("the trend selection dialog"));
-    if (!self || result->choice != QLatin1String("ok")) co_return;
+    const std::optional<QStringList> checked =
+        co_await chooseTrends(context, TS(QStringLiteral("Select trends")), QStringLiteral("the trend selection dialog"));
+    if (!self || !checked) co_return;
     // Nothing checked: the selection stays as it was.
-    if (result->checked.isEmpty()) co_return;
-    m_shownTrends = trendsWithAddresses(result->checked);
-    co_await MC::call(QStringLiteral("trends::setSelectedTrends"), itemId(), addressesJson(result->checked));
+    if (checked->isEmpty()) co_return;
+    m_shownTrends = trendsWithAddresses(*checked);
+    co_await MC::call(QStringLiteral("trends::setSelectedTrends"), itemId(), addressesJson(*checked));
     if (!self) co_return;
     co_await guarded(refresh(), QStringLiteral("refresh"));
 }
@@ -562,14 +580,10 @@ QCoro::Task<void> TrendsWidgetState::showAlarmsDialog(PopupContext context)
 QCoro::Task<void> TrendsWidgetState::showExportDialog(PopupContext context)
 {
     QPointer<TrendsWidgetState> self(this);
-    auto chosen = std::make_shared<TrendDialogResult>();
-    chosen->checked = shownAddresses();
-    auto select = std::make_unique<TrendDialogState>(TS(QStringLiteral("Select trends to export")), QString(),
-                                                     TrendDialogState::checkRows(m_trends, chosen->checked), chosen);
-    co_await Popups::exec(context, QUrl(kDialogs + QStringLiteral("TrendSelectDialog.qml")), std::move(select), {},
-                          QStringLiteral("the trend export dialog"));
-    if (!self || chosen->choice != QLatin1String("ok")) co_return;
-    const QStringList addresses = chosen->checked;
+    const std::optional<QStringList> chosen = co_await chooseTrends(
+        context, TS(QStringLiteral("Select trends to export")), QStringLiteral("the trend export dialog"));
+    if (!self || !chosen) co_return;
+    const QStringList addresses = *chosen;
     const QString addressText = addressesJson(addresses);
     const QString firstText = co_await MC::call(QStringLiteral("trends::firstDate"), m_controller, addressText, nullptr);
     if (!self) co_return;

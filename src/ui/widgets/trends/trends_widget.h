@@ -3,6 +3,7 @@
 #include "ui/popups.h"
 #include "utils/async_mutex.h"
 #include "widgets/abstract_widget.h"
+#include "widgets/trends/trend_button_model.h"
 #include "widgets/trends/trend_chart_state.h"
 #include "widgets/trends/trend_model.h"
 
@@ -35,9 +36,9 @@ class TrendsWidgetState : public AbstractWidgetState {
     Q_PROPERTY(bool fullScreen READ fullScreen NOTIFY rebuilt)
     Q_PROPERTY(bool relativeAxesShown READ relativeAxesShown NOTIFY rebuilt)
     Q_PROPERTY(bool showAlarms READ showAlarms NOTIFY rebuilt)
-    // [{name, icon, family, progress}], top to bottom; announced only when
-    // it changes, so the column keeps its buttons across rebuilds.
-    Q_PROPERTY(QVariantList buttons READ buttons NOTIFY buttonsChanged)
+    // The button column, top to bottom: one row per place, kept while the
+    // tile's flags change what the place shows (see TrendButtonModel).
+    Q_PROPERTY(TrendButtonModel *buttons READ buttons CONSTANT)
     // The WidgetSize name, and the tile's height (0: the size decides).
     Q_PROPERTY(QString widgetSize READ widgetSize NOTIFY rebuilt)
     Q_PROPERTY(double tileHeight READ tileHeight NOTIFY rebuilt)
@@ -74,7 +75,8 @@ public:
     // None until init has read them.
     [[nodiscard]] const std::optional<QList<TrendInfo>> &shownTrends() const { return m_shownTrends; }
     [[nodiscard]] const std::optional<QList<TrendSeries>> &series() const { return m_series; }
-    [[nodiscard]] const QVariantList &buttons() const { return m_buttons; }
+    [[nodiscard]] TrendButtonModel *buttons() { return &m_buttons; }
+    [[nodiscard]] const TrendButtonModel &buttonRows() const { return m_buttons; }
     [[nodiscard]] QString widgetSize() const;
     [[nodiscard]] double tileHeight() const;
 
@@ -107,16 +109,17 @@ public:
     // The UTC instant with t's calendar and clock fields.
     [[nodiscard]] static QDateTime shiftToUtc(const QDateTime &t);
 
-Q_SIGNALS:
-    void buttonsChanged();
-
 protected:
     [[nodiscard]] QCoro::Task<void> init() override;
     [[nodiscard]] QCoro::Task<void> refresh() override;
     [[nodiscard]] bool requiresId() const override { return true; }
 
 private:
-    [[nodiscard]] QVariantList buttonList() const;
+    [[nodiscard]] QList<TrendButton> buttonList() const;
+    // The check-box dialog over every trend, the shown ones checked at first:
+    // the addresses checked when OK closed it, in the order they were
+    // checked; none when it was left another way.
+    [[nodiscard]] QCoro::Task<std::optional<QStringList>> chooseTrends(PopupContext context, QString title, QString what);
     [[nodiscard]] QCoro::Task<QList<TrendPoint>> pointsOf(TrendInfo trend, QList<TrendItem> items,
                                                            bool firstIsPrevious, std::optional<qint64> firstDate);
     [[nodiscard]] QCoro::Task<void> setInterval(QString interval);
@@ -131,7 +134,7 @@ private:
     [[nodiscard]] QList<TrendInfo> trendsWithAddresses(const QStringList &addresses) const;
 
     TrendChartState m_chart;
-    QVariantList m_buttons;
+    TrendButtonModel m_buttons;
     bool m_showAlarms = false;
     QString m_manager;
     QString m_controller;
