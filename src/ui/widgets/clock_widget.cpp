@@ -1,7 +1,9 @@
 #include "clock_widget.h"
 
 #include "model/customer.h"
+#include "settings/plc_settings.h"
 #include "ui/messages.h"
+#include "utils/error_report.h"
 #include "utils/mc.h"
 #include "utils/translation.h"
 
@@ -51,14 +53,15 @@ QString ClockWidgetState::timeText() const
 }
 
 
-void ClockWidgetState::hold(QQuickItem *)
+void ClockWidgetState::hold(QQuickItem *context)
 {
     if (m_readOnly) {
         Messages::show(TS(QStringLiteral("Read only")));
         return;
     }
     if (Customer::isDravo()) return;
-    Messages::show(TS(QStringLiteral("Setting the controller time is not available yet")));
+    const QString controller = info() ? info()->controller() : QString();
+    runDetached(PlcSettings::showPlcTimeDialog(context, controller, m_controllerTime, m_readTime));
 }
 
 QCoro::Task<void> ClockWidgetState::init()
