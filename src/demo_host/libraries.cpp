@@ -13,6 +13,10 @@ struct Source {
     const char *name;
     const char *file; // under :/demo_host/licences/
     bool linked;
+    // For a file in free text, which states its terms in prose: the licence it is and,
+    // when it names no copyright line, who it says holds the rights.
+    const char *freeTextLicence = nullptr;
+    const char *freeTextHolder = nullptr;
 };
 
 #ifdef VELTRANO_HAVE_KEYCHAIN
@@ -34,9 +38,9 @@ const Source kSources[] = {
     {"QtKeychain", "libqt6keychain1.copyright", kKeychain},
     {"ZXing-C++", "libzxing2.copyright", true},
     {"SQLite", "libsqlite3-0.copyright", true},
-    {"libzip", "libzip4.copyright", true},
+    {"libzip", "libzip4.copyright", true, "BSD-3-Clause"},
     {"Material Icons", "fonts-material-design-icons-iconfont.copyright", true},
-    {"Material Design Icons", "mdi-font.LICENSE", true},
+    {"Material Design Icons", "mdi-font.LICENSE", true, "Pictogrammers Free License", "The Pictogrammers icon group"},
     {"Roboto", "fonts-roboto.copyright", true},
     {"Noto fonts", "fonts-noto-core.copyright", true},
     {"Noto CJK", "fonts-noto-cjk.copyright", true},
@@ -145,7 +149,9 @@ const Loaded &loaded()
             if (!parsed.machineReadable || parsed.license.isEmpty()) {
                 // Free text: the file is the licence.
                 entry.license = package;
-                out.licences.insert(package, {parsed.license.isEmpty() ? QString::fromUtf8(s.name) : parsed.license, text.trimmed()});
+                if (s.freeTextHolder) entry.copyright = QString::fromUtf8(s.freeTextHolder);
+                const QString name = s.freeTextLicence ? licenseDisplayName(QString::fromUtf8(s.freeTextLicence)) : QString::fromUtf8(s.name);
+                out.licences.insert(package, {name, text.trimmed()});
             } else {
                 entry.license = package + u'/' + parsed.license;
                 QStringList texts;

@@ -206,6 +206,7 @@ private Q_SLOTS:
         const QJsonArray zip = licences.value(byName.value(u"libzip"_s).value("license").toString()).toArray();
         QVERIFY(zip.at(1).toString().contains(u"Dieter Baron and Thomas Klausner"_s));
         QVERIFY(byName.value(u"libzip"_s).value("copyright").toString().contains(u"Dieter Baron"_s));
+        QCOMPARE(zip.at(0).toString(), u"BSD 3-Clause License"_s);
     }
 
     void parseCopyright_data()

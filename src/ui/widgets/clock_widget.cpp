@@ -60,8 +60,15 @@ void ClockWidgetState::hold(QQuickItem *context)
         return;
     }
     if (Customer::isDravo()) return;
+    // One dialog at a time: a double tap held a little long is also a long press.
+    if (m_dialogOpen) return;
     const QString controller = info() ? info()->controller() : QString();
-    runDetached(PlcSettings::showPlcTimeDialog(context, controller, m_controllerTime, m_readTime));
+    m_dialogOpen = true;
+    runDetached([](QPointer<ClockWidgetState> self, QQuickItem *context, QString controller, qint64 time,
+                   qint64 read) -> QCoro::Task<void> {
+        co_await PlcSettings::showPlcTimeDialog(context, controller, time, read);
+        if (self) self->m_dialogOpen = false;
+    }(this, context, controller, m_controllerTime, m_readTime));
 }
 
 QCoro::Task<void> ClockWidgetState::init()

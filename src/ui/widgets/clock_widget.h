@@ -54,4 +54,5 @@ private:
     bool m_readOnly = true;
     qint64 m_controllerTime = kNotRead;
     qint64 m_readTime = -1;
+    bool m_dialogOpen = false;
 };
