@@ -126,6 +126,27 @@ QString commonLicence(const QString &paragraph)
     return readResource(QStringLiteral(":/demo_host/licences/common/") + m.captured(1));
 }
 
+// Hard-wrapped text as paragraphs that wrap where they are shown: lines of one
+// paragraph are joined, but a list item starts a line of its own.
+QString reflow(const QString &text)
+{
+    static const QRegularExpression item(QStringLiteral("^\\s*(?:\\d+[.)]|[a-z][.)]|\\([a-z0-9]+\\)|[-*•])\\s"));
+    QStringList paragraphs;
+    for (const QString &block : text.split(QRegularExpression(QStringLiteral("\\n\\s*\\n")), Qt::SkipEmptyParts)) {
+        const QStringList lines = block.split(u'\n');
+        QString out;
+        for (const QString &raw : lines) {
+            const QString line = raw.trimmed();
+            if (line.isEmpty()) continue;
+            const bool newLine = item.match(raw).hasMatch();
+            if (!out.isEmpty()) out += newLine ? QStringLiteral("\n") : QStringLiteral(" ");
+            out += line;
+        }
+        if (!out.isEmpty()) paragraphs.append(out);
+    }
+    return paragraphs.join(QStringLiteral("\n\n"));
+}
+
 struct Loaded {
     QList<LibraryEntry> libraries;
     QMap<QString, std::pair<QString, QString>> licences;
@@ -151,15 +172,15 @@ const Loaded &loaded()
                 entry.license = package;
                 if (s.freeTextHolder) entry.copyright = QString::fromUtf8(s.freeTextHolder);
                 const QString name = s.freeTextLicence ? licenseDisplayName(QString::fromUtf8(s.freeTextLicence)) : QString::fromUtf8(s.name);
-                out.licences.insert(package, {name, text.trimmed()});
+                out.licences.insert(package, {name, reflow(text)});
             } else {
                 entry.license = package + u'/' + parsed.license;
                 QStringList texts;
                 for (const QString &name : namesOf(parsed.license)) {
                     const QString paragraph = parsed.licenseTexts.value(name);
-                    QString part = name + QStringLiteral(":\n") + paragraph;
+                    QString part = name + QStringLiteral(":\n") + reflow(paragraph);
                     const QString full = commonLicence(paragraph);
-                    if (!full.isEmpty()) part += QStringLiteral("\n\n") + full.trimmed();
+                    if (!full.isEmpty()) part += QStringLiteral("\n\n") + reflow(full);
                     texts.append(part.trimmed());
                 }
                 out.licences.insert(entry.license, {licenseDisplayName(parsed.license), texts.join(QStringLiteral("\n\n"))});

@@ -201,10 +201,13 @@ private Q_SLOTS:
         QVERIFY(qtLicence.at(1).toString().contains(u"GNU LESSER GENERAL PUBLIC LICENSE"_s));
         const QJsonArray qcoro = licences.value(byName.value(u"QCoro"_s).value("license").toString()).toArray();
         QCOMPARE(qcoro.at(0).toString(), u"MIT License"_s);
-        QVERIFY(qcoro.at(1).toString().contains(u"Permission is hereby granted, free of charge"_s));
+        // Hard-wrapped lines are joined, so the text wraps where it is shown.
+        QVERIFY(qcoro.at(1).toString().contains(u"Permission is hereby granted, free of charge, to any person obtaining a copy"_s));
         // A file in free text is its own licence.
         const QJsonArray zip = licences.value(byName.value(u"libzip"_s).value("license").toString()).toArray();
         QVERIFY(zip.at(1).toString().contains(u"Dieter Baron and Thomas Klausner"_s));
+        // A list item keeps its own line, its continuation joined.
+        QVERIFY(zip.at(1).toString().contains(u"\n2. Redistributions in binary form must reproduce the above copyright notice, this list"_s));
         QVERIFY(byName.value(u"libzip"_s).value("copyright").toString().contains(u"Dieter Baron"_s));
         QCOMPARE(zip.at(0).toString(), u"BSD 3-Clause License"_s);
     }

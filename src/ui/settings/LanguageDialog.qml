@@ -36,17 +36,18 @@ Dialog {
             width: parent.width
             Repeater {
                 model: dialog.state ? dialog.state.entries : []
-                delegate: RadioDelegate {
+                delegate: RadioButton {
                     id: choice
                     required property var modelData
                     objectName: "language_" + modelData.code
+                    text: modelData.title // also places the indicator at the start
                     width: list.width
                     padding: 4
                     checked: dialog.state && dialog.state.selected === modelData.code
                     Material.accent: dialog.controlColor
                     onClicked: dialog.state.selected = modelData.code
                     contentItem: Column {
-                        leftPadding: choice.indicator.width + 12
+                        leftPadding: choice.indicator.width + choice.spacing
                         Text {
                             text: choice.modelData.title
                             color: dialog.controlColor
@@ -59,7 +60,6 @@ Dialog {
                             font.pixelSize: Theme.fontSize(Theme.sFontSize)
                         }
                     }
-                    indicator.x: leftPadding
                 }
             }
         }
