@@ -103,7 +103,7 @@ private Q_SLOTS:
         JOURNEY_STEP(app, openDemo(u"Demo Light"_s));
         const QString home = u"tabBar"_s;
         QVERIFY2(entryLeadsTo(app, u"Settings"_s, u"Language and location"_s, home), app.why());
-        QVERIFY2(entryLeadsTo(app, u"Alarms"_s, u"routeTitlePage"_s, home), app.why());
+        QVERIFY2(entryLeadsTo(app, u"Alarms"_s, u"settingsScreen"_s, home), app.why());
         QVERIFY2(entryLeadsTo(app, u"PLC and communication status"_s, u"Details"_s, home), app.why());
         QVERIFY2(entryLeadsTo(app, u"Contact us"_s, u"Your message"_s, home), app.why());
         QVERIFY2(entryLeadsTo(app, u"Balcony"_s, u"floatingScreen"_s, home), app.why());

@@ -215,6 +215,41 @@ private Q_SLOTS:
         QCOMPARE(column(*roles, "subtitle").at(1), u"Not logged in"_s);
     }
 
+    void alarmPages_data()
+    {
+        QTest::addColumn<QString>("config");
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("current alarms of two controllers") << kDark << u"/alarms/current"_s << u"Alarms"_s
+                                                           << QStringList{u"Heat pump"_s, u"Home controller"_s} << false;
+        QTest::newRow("history of two controllers") << kDark << u"/alarms/history"_s << u"Alarm history"_s
+                                                    << QStringList{u"Heat pump"_s, u"Home controller"_s} << false;
+        // The boiler keeps no history: one row, and the page gives way to its screen.
+        QTest::newRow("history of one controller") << u"C-DEMO-VELT-R002"_s << u"/alarms/history"_s << u"Alarm history"_s
+                                                   << QStringList{u"Apartment controller"_s} << true;
+    }
+    void alarmPages()
+    {
+        QFETCH(QString, config);
+        QFETCH(QString, route);
+        QFETCH(QString, title);
+        QFETCH(QStringList, rows);
+        QFETCH(bool, closes);
+        QVERIFY(demo->loadHouse(config));
+        auto state = std::make_unique<SettingsScreenState>();
+        state->setRoute(route);
+        QSignalSpy closed(state.get(), &SettingsScreenState::closeRequested);
+        waitTask(state->initTask());
+        QCOMPARE(state->title(), title);
+        QCOMPARE(column(*state, "title"), rows);
+        QCOMPARE(closed.size(), closes ? 1 : 0);
+        // The bell by the controller's count: none yet, none at all, or ringing.
+        for (const QString &icon : column(*state, "icon"))
+            QVERIFY(icon == Icons::fromCodePoint(Icons::notifications_none) || icon == Icons::fromCodePoint(Icons::notifications_active));
+    }
+
     void plcTimeLines_data()
     {
         QTest::addColumn<qint64>("plcTime");

@@ -1,5 +1,6 @@
 #include "settings_screen.h"
 
+#include "model/alarms.h"
 #include "model/app_brand.h"
 #include "model/customer.h"
 #include "model/gc.h"
@@ -30,6 +31,8 @@ constexpr char32_t kPlace = 0xE55F;
 constexpr char32_t kUserRoles = 0xF1370;
 const QString kAbout = QStringLiteral("/settings/about");
 const QString kLibraries = QStringLiteral("/settings/about/libraries");
+const QString kAlarms = QStringLiteral("/alarms/current");
+const QString kAlarmHistory = QStringLiteral("/alarms/history");
 constexpr int kEulaProgressMs = 1500;
 
 QString material(char32_t codePoint) { return Icons::fromCodePoint(codePoint); }
@@ -46,7 +49,8 @@ QString languageSubtitle(const QString &info)
 bool SettingsScreen::hasPage(const QString &route)
 {
     return route == QLatin1String("/settings") || route == QLatin1String("/settings/language") ||
-           route == QLatin1String("/settings/roles") || route.startsWith(kAbout);
+           route == QLatin1String("/settings/roles") || route.startsWith(kAbout) || route == kAlarms ||
+           route == kAlarmHistory;
 }
 
 AnimatedPageRoute SettingsScreen::route(const QString &route, bool slide)
@@ -131,6 +135,13 @@ QCoro::Task<void> SettingsScreenState::initTask()
     // Also after a failure: the page shows what it had instead of loading for good.
     setLoading(false);
     emit changed();
+    // One controller's alarms: the page gives way to them at once.
+    const bool alarmPage = m_route == kAlarms || m_route == kAlarmHistory;
+    if (built && alarmPage && m_items.size() == 1 && m_items.front().onTap) {
+        const auto action = m_items.front().onTap;
+        emit closeRequested();
+        runDetached(action(nullptr));
+    }
 }
 
 QCoro::Task<SettingsScreenState::Page> SettingsScreenState::buildPage(QString route)
@@ -140,6 +151,8 @@ QCoro::Task<SettingsScreenState::Page> SettingsScreenState::buildPage(QString ro
     if (route == QLatin1String("/settings/roles")) co_return co_await rolesPage();
     if (route == kLibraries) co_return co_await librariesPage();
     if (route.startsWith(kAbout)) co_return co_await aboutPage(route);
+    if (route == kAlarms) co_return co_await alarmsPage(false);
+    if (route == kAlarmHistory) co_return co_await alarmsPage(true);
     throw VeltranoError(QStringLiteral("No settings page for ") + route);
 }
 
@@ -319,6 +332,38 @@ QCoro::Task<SettingsScreenState::Page> SettingsScreenState::librariesPage()
         item.icon = material(Icons::info_outline);
         item.iconFamily = Icons::MATERIAL_ICONS;
         item.onTap = [library](QQuickItem *context) { return AboutSettings::showLibraryDialog(context, library); };
+        page.items.push_back(item);
+    }
+    co_return page;
+}
+
+QCoro::Task<SettingsScreenState::Page> SettingsScreenState::alarmsPage(bool history)
+{
+    Page page{TS(history ? QStringLiteral("Alarm history") : QStringLiteral("Alarms")), {}};
+    const QString list = co_await MC::callCached(QStringLiteral("controllers::list"));
+    const QStringList controllers = HostAnswer::idList(list, QStringLiteral("controllers::list"));
+    for (const QString &id : controllers) {
+        const QString enabled = co_await MC::callCached(QStringLiteral("controller::enabled"), id);
+        if (!HostAnswer::isTrue(enabled)) continue;
+        std::optional<int> count;
+        if (history) {
+            const QString allowed = co_await MC::callCached(QStringLiteral("alarms::historyAllowed"), id);
+            if (!HostAnswer::isTrue(allowed)) continue;
+            count = co_await Alarms::countHistoryOf(id);
+        } else {
+            count = co_await Alarms::countOf(id);
+        }
+        SettingsItem item;
+        item.title = co_await Translation::of(MC::callCached(QStringLiteral("controller::name"), id));
+        char32_t bell = Icons::notifications;
+        if (count) bell = *count > 0 ? Icons::notifications_active : Icons::notifications_none;
+        item.icon = material(bell);
+        item.iconFamily = Icons::MATERIAL_ICONS;
+        const QString screen = id + (history ? QStringLiteral("-AlarmHistoryManager") : QStringLiteral("-AlarmManager"));
+        item.onTap = [screen](QQuickItem *context) -> QCoro::Task<void> {
+            FloatingScreen::open(screen, context);
+            co_return;
+        };
         page.items.push_back(item);
     }
     co_return page;

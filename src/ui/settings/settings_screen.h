@@ -79,6 +79,8 @@ private:
     [[nodiscard]] QCoro::Task<Page> rolesPage();
     [[nodiscard]] QCoro::Task<Page> aboutPage(QString route);
     [[nodiscard]] QCoro::Task<Page> librariesPage();
+    // The current alarms or the alarm history, one row per enabled controller.
+    [[nodiscard]] QCoro::Task<Page> alarmsPage(bool history);
     [[nodiscard]] QCoro::Task<SettingsItem> additionalRow(AdditionalSettingsItem item, QString childRoute);
     [[nodiscard]] SettingsItem openRow(const QString &title, const QString &icon, const QString &family,
                                        const QString &route) const;
