@@ -187,6 +187,7 @@ void registerConfigMethods(DemoHostCore &core, Engine &engine)
 
     // The licence agreement.
     core.add("config::hasEula", [&engine](const Args &) {
+        if (!engine.hasHouse()) return boolText(false); // the launcher's about page
         return boolText(!engine.house().eula().value(QLatin1String("resource")).toString().isEmpty());
     });
     core.add("config::needsEulaAccepted", [&engine](const Args &) {
@@ -217,6 +218,7 @@ void registerConfigMethods(DemoHostCore &core, Engine &engine)
         return QString();
     });
     core.add("config::additionalSettings", [&engine](const Args &) -> QString {
+        if (!engine.hasHouse()) return QString(); // the launcher's about page
         const QJsonValue v = engine.house().document().value(QLatin1String("additionalSettings"));
         return v.isArray() ? jsonText(v.toArray()) : QString();
     });

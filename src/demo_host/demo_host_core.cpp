@@ -149,6 +149,7 @@ void DemoHostCore::registerMethods()
     registerConfigMethods(*this, e);
     registerControllerMethods(*this, e);
     registerListenerMethods(*this, e);
+    registerSettingsMethods(*this, e);
     registerItemMethods(*this, e);
 }
 

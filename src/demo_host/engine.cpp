@@ -211,6 +211,8 @@ void Engine::loadConfiguration(const QString &configId)
     m_house->setChangeSink([this](const QString &id, UpdateMode mode) { onItemChanged(id, mode); });
     m_schedulers = std::move(schedulers);
     m_schedulers->start(configId); // the driven devices take the modes in force now
+    for (const Controller &c : m_house->controllers())
+        if (c.clockDriftMs != 0 && !m_clocksSet.contains(configId + u'/' + c.id)) m_controllerClock.insert(c.id, c.clockDriftMs);
     qCInfo(lcDemoHost).noquote() << QStringLiteral("Loaded %1 (%2: %3 items, %4 simulated)")
                                         .arg(configId, m_house->name())
                                         .arg(m_house->items().size())
@@ -271,7 +273,11 @@ qint64 Engine::controllerTime(const QString &controllerId) const
     return nowMs() + m_controllerClock.value(controllerId, 0);
 }
 
-void Engine::setControllerTime(const QString &controllerId, qint64 ms) { m_controllerClock.insert(controllerId, ms - nowMs()); }
+void Engine::setControllerTime(const QString &controllerId, qint64 ms)
+{
+    m_controllerClock.insert(controllerId, ms - nowMs());
+    m_clocksSet.insert(m_configId + u'/' + controllerId);
+}
 
 void Engine::setConnectionProblem(bool problem)
 {

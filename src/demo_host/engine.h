@@ -153,6 +153,8 @@ private:
     std::optional<QString> m_appLanguage;
     std::optional<QString> m_configLanguage;
     QHash<QString, qint64> m_controllerClock;
+    // Controller clocks the user has set ("CONFIG/CONTROLLER"): their drift stays undone for the process.
+    QSet<QString> m_clocksSet;
     // A running "pollers::disableDevices".
     QElapsedTimer m_disableClock;
     bool m_disableRunning = false;

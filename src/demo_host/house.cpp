@@ -190,6 +190,7 @@ private:
         c.siemensCloudAvailable = flag(o, "siemens", where, false);
         c.alarmHistory = flag(o, "alarmHistory", where, true);
         c.reachable = flag(o, "reachable", where, true);
+        c.clockDriftMs = qint64(number(o, "clockDriftSeconds", where, 0) * 1000);
         m_house.m_controllers.append(c);
     }
 

@@ -66,6 +66,7 @@ struct Controller {
     bool siemensCloudAvailable = false;
     bool alarmHistory = true;  // keeps an alarm history
     bool reachable = true;     // false: pairing fails (fault injection may also force it)
+    qint64 clockDriftMs = 0;   // how far its clock is off ours until the user sets it
 };
 
 // One state of an enumeration or one bit of a bit field.

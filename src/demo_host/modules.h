@@ -34,6 +34,8 @@ void registerTranslationMethods(DemoHostCore &core, Engine &engine);
 void registerConfigMethods(DemoHostCore &core, Engine &engine);    // config, prv
 void registerControllerMethods(DemoHostCore &core, Engine &engine); // controller, controllers, pairing, poller
 void registerListenerMethods(DemoHostCore &core, Engine &engine);  // listeners, pollers
+// User roles, libraries and licences, "hubs::configHasHub".
+void registerSettingsMethods(DemoHostCore &core, Engine &engine);
 
 // The item namespaces (house, topologyItem, group, device kinds, widgets,
 // favorites, alarms, resources, ...): defined in items/item_methods.cpp, which

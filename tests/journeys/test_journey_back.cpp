@@ -45,7 +45,7 @@ private Q_SLOTS:
         JOURNEY_STEP(app, tap(u"menuButton"_s));
         JOURNEY_STEP(app, tap(u"About app"_s));
         QTRY_COMPARE_WITH_TIMEOUT(app.route(), u"/settings/about"_s, journey::kWaitMs);
-        QVERIFY2(backFrom(app, u"routeTitlePage"_s, u"Configuration ID"_s), app.why());
+        QVERIFY2(backFrom(app, u"settingsScreen"_s, u"Configuration ID"_s), app.why());
         QVERIFY(!app.quitCode());
 
         // The main screen: its drawer, a drawer dialog, a settings page, a group, a floating screen.
@@ -65,7 +65,7 @@ private Q_SLOTS:
         JOURNEY_STEP(app, tap(u"menuButton"_s));
         JOURNEY_STEP(app, tap(u"Settings"_s));
         QTRY_COMPARE_WITH_TIMEOUT(app.route(), u"/settings"_s, journey::kWaitMs);
-        QVERIFY2(backFrom(app, u"routeTitlePage"_s, u"tabBar"_s), app.why());
+        QVERIFY2(backFrom(app, u"settingsScreen"_s, u"tabBar"_s), app.why());
         QCOMPARE(app.route(), u"/main/"_s);
         JOURNEY_STEP(app, tap(u"menuButton"_s));
         JOURNEY_STEP(app, tap(u"Balcony"_s));

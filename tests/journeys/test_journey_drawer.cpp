@@ -54,7 +54,9 @@ private Q_SLOTS:
         JOURNEY_STEP(app, waitNoPopup());
         QVERIFY2(entryLeadsTo(app, u"Demo"_s, u"Demo configurations"_s, home), app.why());
         QVERIFY2(entryLeadsTo(app, u"Veltrano Hub"_s, u"routeTitlePage"_s, home), app.why());
-        QVERIFY2(entryLeadsTo(app, u"About app"_s, u"routeTitlePage"_s, home), app.why());
+        QVERIFY2(entryLeadsTo(app, u"About app"_s, u"Libraries and data"_s, home), app.why());
+        // "Application language" opens its dialog at once.
+        QVERIFY2(entryLeadsTo(app, u"Application language"_s, u"Deutsch"_s, home), app.why());
         // "Manage configurations" shows the launcher again: with no configuration, the ID entry.
         JOURNEY_STEP(app, tap(u"menuButton"_s));
         JOURNEY_STEP(app, tap(u"Manage configurations"_s));
@@ -100,8 +102,8 @@ private Q_SLOTS:
         App app(u"drawer_main"_s, size);
         JOURNEY_STEP(app, openDemo(u"Demo Light"_s));
         const QString home = u"tabBar"_s;
-        QVERIFY2(entryLeadsTo(app, u"Settings"_s, u"routeTitlePage"_s, home), app.why());
-        QVERIFY2(entryLeadsTo(app, u"Alarms"_s, u"routeTitlePage"_s, home), app.why());
+        QVERIFY2(entryLeadsTo(app, u"Settings"_s, u"Language and location"_s, home), app.why());
+        QVERIFY2(entryLeadsTo(app, u"Alarms"_s, u"settingsScreen"_s, home), app.why());
         QVERIFY2(entryLeadsTo(app, u"PLC and communication status"_s, u"Details"_s, home), app.why());
         QVERIFY2(entryLeadsTo(app, u"Contact us"_s, u"Your message"_s, home), app.why());
         QVERIFY2(entryLeadsTo(app, u"Balcony"_s, u"floatingScreen"_s, home), app.why());

@@ -3,6 +3,7 @@
 // page switcher (empty without a title), the clock's states and lines, the
 // links grid, and the weather (waiting, current only, forecast times).
 #include "test_widgets_fixture.h"
+#include "tile_views.h"
 
 #include "model/config_theme.h"
 #include "model/customer.h"
@@ -280,7 +281,8 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("read-only") << u"true"_s << QString() << u"Read only"_s;
         QTest::newRow("read-only for every customer") << u"true"_s << u"DRAVO"_s << u"Read only"_s;
-        QTest::newRow("writable") << u"false"_s << QString() << u"Setting the controller time is not available yet"_s;
+        // A writable clock opens the controller-time dialog instead of a message.
+        QTest::newRow("writable") << u"false"_s << QString() << u"plcTimeDialog"_s;
         QTest::newRow("writable, but not for this customer") << u"false"_s << u"DRAVO"_s << QString();
     }
 
@@ -299,7 +301,10 @@ private slots:
         host->clear();
         QQuickItem *tile = view::findItem(window->contentItem(), u"tile"_s);
         QTest::mouseDClick(window.get(), Qt::LeftButton, {}, view::centreOf(tile).toPoint());
-        if (message.isNull()) {
+        if (message == u"plcTimeDialog"_s) {
+            QTRY_VERIFY(view::openPopup(message));
+            QVERIFY(host->logs(u"info"_s).isEmpty());
+        } else if (message.isNull()) {
             QTest::qWait(100);
             QVERIFY(host->logs(u"info"_s).isEmpty());
         } else {

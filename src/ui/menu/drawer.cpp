@@ -10,6 +10,7 @@
 #include "screens/floating_screen.h"
 #include "screens/launcher_configs.h"
 #include "screens/launcher_screen.h"
+#include "settings/language_settings.h"
 #include "utils/error_report.h"
 #include "ui/icons.h"
 #include "ui/messages.h"
@@ -351,7 +352,9 @@ void VeltranoDrawerState::activate(const QString &key)
     else if (key == QLatin1String("alarmHistory")) settings(QStringLiteral("/alarms/history"));
     else if (key == QLatin1String("hub")) settings(QStringLiteral("/settings/hub"));
     else if (key == QLatin1String("about")) settings(QStringLiteral("/settings/about"));
-    else if (key == QLatin1String("language")) settings(QStringLiteral("/settings/language"));
+    // The dialog belongs to the page under the drawer: the drawer's view goes when it has closed.
+    else if (key == QLatin1String("language"))
+        runDetached(LanguageSettings::showAppLanguageDialog(Popups::routeOf(m_view), quenlorDrawer()));
     else if (key == QLatin1String("updates")) runDetached(Updater::showCheckForUpdatesDialog(m_view, isLauncher()));
     else if (key == QLatin1String("hmiWeb")) runDetached(showHmiWebDialog());
     else if (key == QLatin1String("demo")) showDemoDialog();

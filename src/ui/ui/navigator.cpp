@@ -1,5 +1,6 @@
 #include "navigator.h"
 
+#include "settings/settings_screen.h"
 #include "utils/log.h"
 #include "utils/translation.h"
 
@@ -194,6 +195,10 @@ QString Navigator::routeTitle(const QString &route)
 void Navigator::pushNamed(const QString &route, bool slide)
 {
     Log::debug(QStringLiteral("Opening ") + route);
+    if (SettingsScreen::hasPage(route)) {
+        pushRoute(SettingsScreen::route(route, slide));
+        return;
+    }
     pushRoute(AnimatedPageRoute{kRoutePage,
                                 {{QStringLiteral("route"), route}, {QStringLiteral("title"), routeTitle(route)}},
                                 route,

@@ -46,8 +46,11 @@ Item {
         }
     }
 
-    TapHandler {
-        onDoubleTapped: clockState.hold(root)
-        onLongPressed: clockState.hold(root)
+    // A mouse area rather than a tap handler: inside the page's flickable the
+    // handler never saw the second tap or the hold.
+    MouseArea {
+        anchors.fill: parent
+        onDoubleClicked: clockState.hold(root)
+        onPressAndHold: clockState.hold(root)
     }
 }

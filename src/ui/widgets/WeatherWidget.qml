@@ -143,8 +143,11 @@ Item {
         }
     }
 
-    TapHandler {
-        onDoubleTapped: weatherState.hold(root)
-        onLongPressed: weatherState.hold(root)
+    // A mouse area rather than a tap handler: inside the page's flickable the
+    // handler never saw the second tap or the hold.
+    MouseArea {
+        anchors.fill: parent
+        onDoubleClicked: weatherState.hold(root)
+        onPressAndHold: weatherState.hold(root)
     }
 }

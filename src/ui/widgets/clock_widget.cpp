@@ -1,7 +1,9 @@
 #include "clock_widget.h"
 
 #include "model/customer.h"
+#include "settings/plc_settings.h"
 #include "ui/messages.h"
+#include "utils/error_report.h"
 #include "utils/mc.h"
 #include "utils/translation.h"
 
@@ -51,14 +53,22 @@ QString ClockWidgetState::timeText() const
 }
 
 
-void ClockWidgetState::hold(QQuickItem *)
+void ClockWidgetState::hold(QQuickItem *context)
 {
     if (m_readOnly) {
         Messages::show(TS(QStringLiteral("Read only")));
         return;
     }
     if (Customer::isDravo()) return;
-    Messages::show(TS(QStringLiteral("Setting the controller time is not available yet")));
+    // One dialog at a time: a double tap held a little long is also a long press.
+    if (m_dialogOpen) return;
+    const QString controller = info() ? info()->controller() : QString();
+    m_dialogOpen = true;
+    runDetached([](QPointer<ClockWidgetState> self, QQuickItem *context, QString controller, qint64 time,
+                   qint64 read) -> QCoro::Task<void> {
+        co_await PlcSettings::showPlcTimeDialog(context, controller, time, read);
+        if (self) self->m_dialogOpen = false;
+    }(this, context, controller, m_controllerTime, m_readTime));
 }
 
 QCoro::Task<void> ClockWidgetState::init()

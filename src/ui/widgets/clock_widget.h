@@ -39,7 +39,7 @@ public:
     [[nodiscard]] bool showSeconds() const { return m_showSeconds; }
 
     // A double tap or long press: a read-only clock says so; a writable one
-    // says that setting the controller time is not available yet.
+    // opens the controller-time dialog.
     Q_INVOKABLE void hold(QQuickItem *context);
 
 Q_SIGNALS:
@@ -54,4 +54,5 @@ private:
     bool m_readOnly = true;
     qint64 m_controllerTime = kNotRead;
     qint64 m_readTime = -1;
+    bool m_dialogOpen = false;
 };

@@ -1,7 +1,9 @@
 #include "weather_widget.h"
 
 #include "model/host_answer.h"
+#include "settings/location_settings.h"
 #include "ui/messages.h"
+#include "utils/error_report.h"
 #include "utils/errors.h"
 #include "utils/mc.h"
 #include "utils/translation.h"
@@ -93,10 +95,7 @@ QVariantList WeatherWidgetState::forecast() const
 }
 
 
-void WeatherWidgetState::hold(QQuickItem *)
-{
-    Messages::show(TS(QStringLiteral("Setting the location is not available yet")));
-}
+void WeatherWidgetState::hold(QQuickItem *context) { runDetached(LocationSettings::showLocationDialog(context)); }
 
 QCoro::Task<void> WeatherWidgetState::init()
 {
