@@ -1,4 +1,5 @@
 #include "svg_picture.h"
+#include "image_node.h"
 
 #include <QQuickWindow>
 #include <QSGImageNode>
@@ -90,22 +91,6 @@ void SvgPicture::updatePolish()
 
 QSGNode *SvgPicture::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
 {
-    auto *node = static_cast<QSGImageNode *>(old);
-    if (m_image.isNull() || width() <= 0 || height() <= 0) {
-        delete node;
-        m_textureVersion = 0;
-        return nullptr;
-    }
-    if (!node) {
-        node = window()->createImageNode();
-        node->setOwnsTexture(true);
-        node->setFiltering(QSGTexture::Linear);
-        m_textureVersion = 0;
-    }
-    if (m_textureVersion != m_imageVersion) {
-        node->setTexture(window()->createTextureFromImage(m_image));
-        m_textureVersion = m_imageVersion;
-    }
-    node->setRect(boundingRect());
-    return node;
+    // An item of no width or height has an empty bounding rect: no node.
+    return updateImageNode(this, old, m_image, m_imageVersion, m_textureVersion, boundingRect());
 }

@@ -1,4 +1,5 @@
 #include "schema_picture.h"
+#include "ui/image_node.h"
 
 #include <QPromise>
 #include <QQuickWindow>
@@ -160,23 +161,5 @@ void SchemaPicture::setNatural(QSizeF natural)
 
 QSGNode *SchemaPicture::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
 {
-    auto *node = static_cast<QSGImageNode *>(old);
-    const QRectF rect = paintedRect();
-    if (m_image.isNull() || rect.isEmpty()) {
-        delete node;
-        m_textureVersion = 0;
-        return nullptr;
-    }
-    if (!node) {
-        node = window()->createImageNode();
-        node->setOwnsTexture(true);
-        node->setFiltering(QSGTexture::Linear);
-        m_textureVersion = 0;
-    }
-    if (m_textureVersion != m_imageVersion) {
-        node->setTexture(window()->createTextureFromImage(m_image));
-        m_textureVersion = m_imageVersion;
-    }
-    node->setRect(rect);
-    return node;
+    return updateImageNode(this, old, m_image, m_imageVersion, m_textureVersion, paintedRect());
 }
