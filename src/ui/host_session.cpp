@@ -9,6 +9,7 @@
 #include "model/listeners.h"
 #include "model/pollers.h"
 #include "screens/launcher_session.h"
+#include "settings/hub_settings.h"
 #include "startup.h"
 #include "utils/error_report.h"
 #include "ui/toast.h"
@@ -53,6 +54,7 @@ void HostSession::forgetHostState()
     VeltranoDrawerState::reset();
     LauncherSession::reset();
     Updater::reset();
+    HubSettings::reset();
     AdvancedSchemaWidgetState::resetQualitySvgRenderer();
     Toast::instance()->dismiss();
 }

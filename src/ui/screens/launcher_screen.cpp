@@ -9,6 +9,7 @@
 #include "screens/launcher_look.h"
 #include "screens/launcher_links.h"
 #include "screens/main_screen.h"
+#include "settings/hub_picker.h"
 #include "utils/error_report.h"
 #include "ui/messages.h"
 #include "ui/navigator.h"
@@ -497,17 +498,26 @@ void LauncherScreenState::searchHubs()
 }
 QCoro::Task<void> LauncherScreenState::doSearchHubs()
 {
+    QPointer self(this);
+    const QPointer<QQuickItem> view(m_view);
     const QPointer<QObject> dialog = UiUtils::showProgressDialog(m_view, TS(QStringLiteral("Please wait")));
     std::exception_ptr error;
     try {
-        co_await MC::call(QStringLiteral("hubs::clearListCache"));
+        (void)co_await MC::call(QStringLiteral("hubs::clearListCache"));
+        (void)co_await HubSettings::init();
     } catch (...) {
         error = std::current_exception();
     }
     UiUtils::closeProgressDialog(dialog);
     if (error) std::rethrow_exception(error);
-    // The hub list of the hub settings is not there yet: no hub to offer.
-    Messages::show(TS(QStringLiteral("Not available")));
+    const QList<Hub> hubs = HubSettings::hubs();
+    if (hubs.isEmpty()) {
+        Messages::show(TS(QStringLiteral("Not available")));
+        co_return;
+    }
+    if (!view) co_return;
+    const std::optional<Hub> chosen = co_await HubPicker::exec(view, hubs);
+    if (self && chosen && chosen->id) self->setHubIdText(*chosen->id);
 }
 
 void LauncherScreenState::pasteOrScanHubId()

@@ -15,12 +15,13 @@
 // and is waited for; then `onTapped`, which is handed a function that rebuilds
 // the row's page.
 struct SettingsItem {
+    using Tap = std::function<QCoro::Task<void>(QQuickItem *context)>;
     QString title;
     QString subtitle;                // none when empty
     QString icon;                    // a glyph of `iconFamily`
     QString iconFamily;
     QString leadingResource;         // a resource picture instead of the icon
-    std::function<QCoro::Task<void>(QQuickItem *context)> onTap;
+    Tap onTap;
     std::function<void(const std::function<void()> &rebuild)> onTapped;
 
     [[nodiscard]] bool tappable() const { return bool(onTap) || bool(onTapped); }

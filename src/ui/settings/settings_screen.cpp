@@ -8,6 +8,7 @@
 #include "screens/floating_screen.h"
 #include "screens/main_screen.h"
 #include "settings/about_settings.h"
+#include "settings/hub_settings.h"
 #include "settings/language_settings.h"
 #include "settings/location_settings.h"
 #include "settings/role_settings.h"
@@ -46,11 +47,13 @@ QString languageSubtitle(const QString &info)
 }
 } // namespace
 
+const QString kHubList = QStringLiteral("/settings/hub");
+
 bool SettingsScreen::hasPage(const QString &route)
 {
     return route == QLatin1String("/settings") || route == QLatin1String("/settings/language") ||
            route == QLatin1String("/settings/roles") || route.startsWith(kAbout) || route == kAlarms ||
-           route == kAlarmHistory;
+           route == kAlarmHistory || route == kHubList || route.startsWith(kHubList + u'/');
 }
 
 AnimatedPageRoute SettingsScreen::route(const QString &route, bool slide)
@@ -63,9 +66,57 @@ void SettingsScreen::open(QQuickItem *context, const QString &route, bool slide)
     if (Navigator *root = UiUtils::rootNavigator(context)) root->pushNamed(route, slide);
 }
 
+void SettingsScreen::goBackToHubList(QQuickItem *context)
+{
+    if (Navigator *root = UiUtils::rootNavigator(context)) {
+        root->popUntil([](int, const QVariant &arguments) {
+            return arguments.toMap().value(QStringLiteral("route")).toString() == kHubList;
+        });
+    }
+    UiThread::runLater([] { runDetached(MC::call(QStringLiteral("hubs::clearListCache"))); }, kClearHubListDelayMs);
+}
+
 // ---- The page state
 
-SettingsScreenState::SettingsScreenState(QObject *parent) : QObject(parent) {}
+SettingsScreenState::SettingsScreenState(QObject *parent) : QObject(parent)
+{
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, [this] { runDetached(refreshHubList()); });
+}
+
+bool SettingsScreenState::isCurrent() const
+{
+    const Navigator *root = UiUtils::rootNavigator(m_view);
+    return m_view && root && root->currentPage() == m_view;
+}
+
+void SettingsScreenState::scheduleTimer(int seconds)
+{
+    m_timerScheduled = true;
+    m_timer.start(seconds * 1000);
+}
+
+QCoro::Task<void> SettingsScreenState::refreshHubList()
+{
+    if (!isCurrent() || m_route != kHubList) {
+        scheduleTimer();
+        co_return;
+    }
+    QPointer<SettingsScreenState> self(this);
+    bool changed = false;
+    try {
+        changed = co_await HubSettings::init();
+    } catch (...) {
+        Log::debug(QStringLiteral("Hub list not read: ") + errorText(std::current_exception()));
+    }
+    if (!self) co_return;
+    if (changed) {
+        Log::debug(QStringLiteral("Hub list changed"));
+        if (isCurrent()) rebuild();
+    }
+    // Sooner again while nothing is found, so a hub that comes up shows soon.
+    scheduleTimer(HubSettings::hubs().isEmpty() ? kHubListEmptyRefreshSeconds : kHubListRefreshSeconds);
+}
 
 void SettingsScreenState::setRoute(const QString &route)
 {
@@ -153,6 +204,8 @@ QCoro::Task<SettingsScreenState::Page> SettingsScreenState::buildPage(QString ro
     if (route.startsWith(kAbout)) co_return co_await aboutPage(route);
     if (route == kAlarms) co_return co_await alarmsPage(false);
     if (route == kAlarmHistory) co_return co_await alarmsPage(true);
+    if (route == kHubList) co_return co_await HubSettings::listPage(this);
+    if (route.startsWith(kHubList + u'/')) co_return co_await HubSettings::hubPage(this, route);
     throw VeltranoError(QStringLiteral("No settings page for ") + route);
 }
 

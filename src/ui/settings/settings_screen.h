@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QTimer>
 #include <QUrl>
 #include <QVariantList>
 
@@ -22,6 +23,16 @@ public:
     [[nodiscard]] static AnimatedPageRoute route(const QString &route, bool slide = false);
     // Pushes the route's page on the root navigator.
     static void open(QQuickItem *context, const QString &route, bool slide = false);
+    // Pops the root navigator down to the hub list; two seconds later the host
+    // drops its cached hub list, so the list is read afresh.
+    static void goBackToHubList(QQuickItem *context);
+    static constexpr int kClearHubListDelayMs = 2000;
+};
+
+// What one settings page shows: its title and rows, in order.
+struct SettingsPage {
+    QString title;
+    std::vector<SettingsItem> items;
 };
 
 // The state of one settings page: which rows its route has, built by one
@@ -60,6 +71,19 @@ public:
     [[nodiscard]] QCoro::Task<void> tapTask(int index);
     // Back: the page closes.
     Q_INVOKABLE void back();
+    // Closes the page (a hub page whose hub cannot be reached).
+    void close() { emit closeRequested(); }
+
+    // The hub list's refresh: in `seconds`, while this page is on top, the list
+    // is read again and the page rebuilt when it changed. Again and again,
+    // sooner while no hub is found, until the page goes.
+    static constexpr int kHubListRefreshSeconds = 5;
+    static constexpr int kHubListEmptyRefreshSeconds = 1;
+    void scheduleTimer(int seconds = kHubListRefreshSeconds);
+    // Whether the refresh was ever scheduled: a rebuild by the refresh is no first build.
+    [[nodiscard]] bool hasTimer() const { return m_timerScheduled; }
+    // Whether this page is the one on top of the root navigator.
+    [[nodiscard]] bool isCurrent() const;
 
 Q_SIGNALS:
     void routeChanged();
@@ -69,10 +93,7 @@ Q_SIGNALS:
     void closeRequested();
 
 private:
-    struct Page {
-        QString title;
-        std::vector<SettingsItem> items;
-    };
+    using Page = SettingsPage;
     [[nodiscard]] QCoro::Task<Page> buildPage(QString route);
     [[nodiscard]] QCoro::Task<Page> mainPage();
     [[nodiscard]] QCoro::Task<Page> languagePage();
@@ -85,6 +106,7 @@ private:
     [[nodiscard]] SettingsItem openRow(const QString &title, const QString &icon, const QString &family,
                                        const QString &route) const;
     void rebuild();
+    [[nodiscard]] QCoro::Task<void> refreshHubList();
 
     QString m_route;
     QPointer<QQuickItem> m_view;
@@ -94,4 +116,6 @@ private:
     bool m_launcher = false;
     std::vector<SettingsItem> m_items;
     quint64 m_run = 0;
+    QTimer m_timer;
+    bool m_timerScheduled = false;
 };
