@@ -17,6 +17,7 @@
 #include <QStringList>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 class ItemHost {
@@ -50,6 +51,11 @@ public:
     void set(const QString &method, const QString &arg, const QString &text) { m_answers[{method, arg}] = text; }
     // Any first argument without its own answer.
     void setAny(const QString &method, const QString &text) { m_any[method] = text; }
+    // Every call of `method` answers what `answer` makes of all its arguments.
+    void respond(const QString &method, std::function<QString(const QStringList &args)> answer)
+    {
+        m_respond[method] = std::move(answer);
+    }
     // `method` with first argument `arg` answers an error.
     void fail(const QString &method, const QString &arg) { m_failing.append({method, arg}); }
 
@@ -153,6 +159,8 @@ private:
             else if (cls.endsWith(QLatin1String("widgets.Widget"))) text = k[2];
             else if (cls.endsWith(QLatin1String("Shortcut"))) text = k[3];
             else text = QStringLiteral("false");
+        } else if (auto fn = m_respond.constFind(call.method); fn != m_respond.constEnd()) {
+            text = fn.value()(args);
         } else if (auto it = m_answers.constFind({call.method, first}); it != m_answers.constEnd()) {
             text = it.value();
         } else {
@@ -165,6 +173,7 @@ private:
     std::unique_ptr<host::MethodChannel> m_host;
     QHash<QPair<QString, QString>, QString> m_answers;
     QHash<QString, QString> m_any;
+    QHash<QString, std::function<QString(const QStringList &)>> m_respond;
     QHash<QString, QStringList> m_kinds;
     QList<QPair<QString, QString>> m_failing;
     QList<Call> m_calls;

@@ -82,6 +82,7 @@ public:
     void scheduleTimer(int seconds = kHubListRefreshSeconds);
     // Whether the refresh was ever scheduled: a rebuild by the refresh is no first build.
     [[nodiscard]] bool hasTimer() const { return m_timerScheduled; }
+    [[nodiscard]] int timerSeconds() const { return m_timer.interval() / 1000; }
     // Whether this page is the one on top of the root navigator.
     [[nodiscard]] bool isCurrent() const;
 
