@@ -53,7 +53,7 @@ private Q_SLOTS:
         app.back();
         JOURNEY_STEP(app, waitNoPopup());
         QVERIFY2(entryLeadsTo(app, u"Demo"_s, u"Demo configurations"_s, home), app.why());
-        QVERIFY2(entryLeadsTo(app, u"Veltrano Hub"_s, u"routeTitlePage"_s, home), app.why());
+        QVERIFY2(entryLeadsTo(app, u"Veltrano Hub"_s, u"Enter address manually"_s, home), app.why());
         QVERIFY2(entryLeadsTo(app, u"About app"_s, u"Libraries and data"_s, home), app.why());
         // "Application language" opens its dialog at once.
         QVERIFY2(entryLeadsTo(app, u"Application language"_s, u"Deutsch"_s, home), app.why());

@@ -345,6 +345,22 @@ private slots:
         click(item(u"hubSearch"_s));
         QTRY_COMPARE(Toast::instance()->text(), u"Not available"_s);
         QCOMPARE(f.host->count(u"hubs::clearListCache"_s), 1);
+        // Found hubs are offered; a tap on one puts its ID into the field.
+        f.host->reply(u"hubs::list"_s, uR"([{"id":"H-0000-0000-0007","name":"Veltrano H-0000-0000-0007","address":"10.0.0.7","port":80}])"_s);
+        QTRY_VERIFY(Popups::openPopups().isEmpty()); // the progress dialog has gone
+        click(item(u"hubSearch"_s));
+        QObject *picker = nullptr;
+        QTRY_VERIFY((picker = [] {
+            for (QObject *p : Popups::openPopups())
+                if (p->objectName() == u"hubPickerDialog"_s && p->property("opened").toBool()) return p;
+            return static_cast<QObject *>(nullptr);
+        }()));
+        QQuickItem *choice = findItem(qvariant_cast<QQuickItem *>(picker->property("contentItem")), u"hubChoice_0"_s);
+        QVERIFY(choice);
+        grab(u"dravo_hub_picker"_s);
+        click(choice);
+        QTRY_COMPARE(item(u"hubIdInput"_s)->property("text").toString(), u"H-0000-0000-0007"_s);
+        QTRY_VERIFY(Popups::openPopups().isEmpty());
         grab(u"dravo_before_skip"_s);
         click(item(u"launcherSkip"_s));
         QVERIFY(f.host->waitForCall(u"controller::skip"_s));
