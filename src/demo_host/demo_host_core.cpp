@@ -113,8 +113,12 @@ QString DemoHostCore::invokeLocal(const QString &method, const QString &argument
 
 void DemoHostCore::printLog(const QString &level, const QString &text) const
 {
-    if (m_options.quietLog) return;
     const QByteArray line = level.toUpper().toUtf8() + ' ' + text.toUtf8() + '\n';
+    if (!m_options.logFile.isEmpty()) {
+        QFile file(m_options.logFile);
+        if (file.open(QIODevice::Append)) file.write(line);
+    }
+    if (m_options.quietLog) return;
     std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
     std::fflush(stderr);
 }

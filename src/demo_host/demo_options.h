@@ -20,6 +20,7 @@ struct DemoOptions {
     int replyDelayMs = 0;       // every reply waits this long
     QStringList failingMethods; // these methods answer with an error
     bool quietLog = false;      // do not print the UI's log lines
+    QString logFile;            // every log line of the UI is also appended here (tests read it)
     QString catalogue;          // catalogue document; empty: the compiled-in one
     bool keychain = true;       // keep passwords in the system keychain when a secret service runs
     // More faults:

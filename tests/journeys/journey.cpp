@@ -241,7 +241,8 @@ bool App::start()
     o.documentsDir = documentsDir();
     // JOURNEY_HOST_LOG=1 prints the app's log lines and host calls (for a failing journey).
     o.quietLog = !qEnvironmentVariableIsSet("JOURNEY_HOST_LOG");
-    o.debug = qEnvironmentVariableIsSet("JOURNEY_HOST_LOG");
+    o.debug = qEnvironmentVariableIsSet("JOURNEY_HOST_LOG") || m_options.debugLog;
+    if (m_options.debugLog) o.logFile = logFile();
     o.keychain = false;
     o.notificationPermission = m_options.notificationPermission;
     // A demo loads quicker than a download would, with every step still shown.

@@ -58,6 +58,9 @@ struct Options {
     QString brand = QStringLiteral("VELTRANO");
     // What the demo host answers for the notification permission until the user allows it.
     QString notificationPermission = QStringLiteral("NotDetermined");
+    // As a debug build: the app logs every host call (without the secret ones' texts), and the
+    // log lines are kept in logFile() too.
+    bool debugLog = false;
 };
 
 class App {
@@ -159,6 +162,10 @@ public:
     [[nodiscard]] std::optional<int> quitCode() const { return m_quitCode; }
     // URLs the app asked the desktop to open (documents, web pages); nothing is opened.
     [[nodiscard]] QStringList openedUrls() const;
+    // The app's data folder (the demo host's store and secrets) and, with Options::debugLog,
+    // the file in it that holds the log lines.
+    [[nodiscard]] QString dataDir() const { return m_dataDir.path(); }
+    [[nodiscard]] QString logFile() const { return m_dataDir.path() + QStringLiteral("/ui.log"); }
 
     // Why the last step failed: what was awaited and what the screen showed.
     [[nodiscard]] const char *why() const { return m_why.constData(); }
