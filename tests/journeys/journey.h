@@ -162,9 +162,7 @@ public:
     [[nodiscard]] std::optional<int> quitCode() const { return m_quitCode; }
     // URLs the app asked the desktop to open (documents, web pages); nothing is opened.
     [[nodiscard]] QStringList openedUrls() const;
-    // The app's data folder (the demo host's store and secrets) and, with Options::debugLog,
-    // the file in it that holds the log lines.
-    [[nodiscard]] QString dataDir() const { return m_dataDir.path(); }
+    // With Options::debugLog, the file in the data folder that holds the log lines.
     [[nodiscard]] QString logFile() const { return m_dataDir.path() + QStringLiteral("/ui.log"); }
 
     // Why the last step failed: what was awaited and what the screen showed.
