@@ -10,6 +10,7 @@
 #include "wait_task.h"
 
 #include "settings/hub_settings.h"
+#include "ui/navigator.h"
 #include "ui/icons.h"
 #include "ui/input_dialog.h"
 #include "utils/error_report.h"
@@ -422,6 +423,40 @@ private Q_SLOTS:
         QCOMPARE(made->name.value_or(QString()), u"Veltrano R-12AB-0000-ZZ99"_s);
         QCOMPARE(made->address.value_or(QString()), u"10.0.0.9"_s);
         QCOMPARE(HubSettings::getHubPassword(u"R-12AB-0000-ZZ99"_s), u"pw-1"_s);
+    }
+
+    // On top of the root navigator, an empty list is read again every second and the page
+    // shows a hub once one comes; a change on a hub's page goes back to the list, and the
+    // host's cached list is dropped shortly after.
+    void refreshWhileEmptyAndBackToTheList()
+    {
+        QQmlComponent component(engine.get());
+        component.setData("import QtQuick\nimport QtQuick.Controls\nimport Veltrano\n"
+                          "ApplicationWindow { width: 420; height: 700; visible: true\n"
+                          "  PageStack { id: stack; anchors.fill: parent; initialItem: Item {} }\n"
+                          "  Navigator { view: stack; Component.onCompleted: makeRoot() } }",
+                          QUrl(u"qrc:/test/HubWindow.qml"_s));
+        std::unique_ptr<QQuickWindow> root(qobject_cast<QQuickWindow *>(component.create()));
+        QVERIFY2(root, qPrintable(component.errorString()));
+        host->setAny(u"hubs::list"_s, u"[]"_s);
+        Navigator::root()->pushNamed(u"/settings/hub"_s);
+        QVERIFY(host->waitForLog(u"debug"_s, u"No hubs found, trying again sooner"_s));
+        // Three readings within 4.5 seconds: every second, not every five.
+        QVERIFY(waitUntil([&] { return host->count(u"hubs::list"_s) >= 3; }, 4500));
+        host->setAny(u"hubs::list"_s, hubList());
+        QVERIFY(host->waitForLog(u"debug"_s, u"Hub list changed"_s, 3000));
+        QQuickItem *list = Navigator::root()->currentPage();
+        QVERIFY(waitUntil([&] { return view::findItem(list, u"settingsRow_1"_s) != nullptr; }));
+
+        host->clear();
+        Navigator::root()->pushNamed(u"/settings/hub/H-0000-0000-0001"_s);
+        Navigator::root()->pushNamed(u"/settings/hub/H-0000-0000-0001/wifiClient"_s);
+        QTRY_COMPARE(Navigator::root()->depth(), 4);
+        SettingsScreen::goBackToHubList(Navigator::root()->currentPage());
+        QTRY_COMPARE(Navigator::root()->depth(), 2);
+        QCOMPARE(Navigator::root()->currentPage(), list);
+        QCOMPARE(host->count(u"hubs::clearListCache"_s), 0);
+        QVERIFY(waitUntil([&] { return host->count(u"hubs::clearListCache"_s) == 1; }, 5000));
     }
 };
 

@@ -70,7 +70,7 @@ void SettingsScreen::goBackToHubList(QQuickItem *context)
 {
     if (Navigator *root = UiUtils::rootNavigator(context)) {
         root->popUntil([](int, const QVariant &arguments) {
-            return arguments.toMap().value(QStringLiteral("route")).toString() == kHubList;
+            return arguments.toString() == kHubList; // a settings page's arguments are its route
         });
     }
     UiThread::runLater([] { runDetached(MC::call(QStringLiteral("hubs::clearListCache"))); }, kClearHubListDelayMs);
