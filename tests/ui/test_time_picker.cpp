@@ -280,7 +280,6 @@ private slots:
         Translation::systemTranslations = {{u"AM"_s, u"vorm."_s}, {u"PM"_s, u"nachm."_s}};
         showWindow(400, 700);
         const auto answer = std::make_shared<Answer>();
-        auto &[result, finished] = *answer;
         QVERIFY(openPicker(QTime(9, 0), false, answer));
         QCOMPARE(findItem(window->contentItem(), u"amText"_s)->property("text").toString(), u"VORM."_s);
         QCOMPARE(findItem(window->contentItem(), u"pmText"_s)->property("text").toString(), u"NACHM."_s);
@@ -306,7 +305,6 @@ private slots:
         QFETCH(QString, file);
         showWindow(width, height);
         const auto answer = std::make_shared<Answer>();
-        auto &[result, finished] = *answer;
         QObject *dialog = openPicker(QTime(7, 30), use24, answer);
         QVERIFY(dialog);
         QCOMPARE(QSize(dialog->property("width").toInt(), dialog->property("height").toInt()), size);
