@@ -84,25 +84,41 @@ QCoro::Task<SettingsPage> HubSettings::listPage(SettingsScreenState *page)
     co_return out;
 }
 
-QCoro::Task<void> HubSettings::selectHub(QPointer<SettingsScreenState> page, Hub hub)
+// Asks for the hub's password (and, for a hub entered by address, its ID)
+// until the hub takes it or the user cancels. The hub entered by address is
+// remembered only while its last password was right.
+QCoro::Task<bool> HubSettings::authenticate(QPointer<SettingsScreenState> page, Hub *hub, bool byAddress)
 {
-    if (!page || page->loading()) co_return;
+    const bool needsPassword = co_await requiresAuth(hub);
+    if (!needsPassword) {
+        if (byAddress) s_manualHub = *hub;
+        co_return true;
+    }
+    while (page) {
+        const std::optional<Hub> entered = co_await showEnterHubIdAndPasswordDialog(page->view(), *hub, byAddress);
+        if (!entered) co_return false;
+        Hub checked = *entered;
+        if (byAddress) *hub = checked;
+        const QString password = checked.password();
+        const HubResponse response = co_await checkAuth(&checked, password);
+        if (response.success) {
+            if (byAddress) s_manualHub = checked;
+            co_return true;
+        }
+        if (byAddress) s_manualHub.reset();
+        if (response.error == QLatin1String("401")) Messages::error(TS(QStringLiteral("Wrong password")));
+        else Messages::error(response.message);
+    }
+    co_return false;
+}
+
+QCoro::Task<void> HubSettings::openHub(QPointer<SettingsScreenState> page, Hub hub, bool byAddress)
+{
     page->setLoading(true);
     bool accepted = false;
     std::exception_ptr error;
     try {
-        const bool needsPassword = co_await requiresAuth(&hub);
-        accepted = !needsPassword;
-        while (!accepted && page) {
-            const std::optional<Hub> entered = co_await showEnterHubIdAndPasswordDialog(page->view(), hub, false);
-            if (!entered) break;
-            Hub checked = *entered;
-            const QString password = checked.password();
-            const HubResponse response = co_await checkAuth(&checked, password);
-            if (response.success) accepted = true;
-            else if (response.error == QLatin1String("401")) Messages::error(TS(QStringLiteral("Wrong password")));
-            else Messages::error(response.message);
-        }
+        accepted = co_await authenticate(page, &hub, byAddress);
     } catch (...) {
         error = std::current_exception();
     }
@@ -112,43 +128,18 @@ QCoro::Task<void> HubSettings::selectHub(QPointer<SettingsScreenState> page, Hub
     if (accepted) SettingsScreen::open(page->view(), kHubRoute + hub.id.value_or(QString()));
 }
 
+QCoro::Task<void> HubSettings::selectHub(QPointer<SettingsScreenState> page, Hub hub)
+{
+    if (!page || page->loading()) co_return;
+    co_await openHub(page, hub, false);
+}
+
 QCoro::Task<void> HubSettings::enterHubByAddress(QPointer<SettingsScreenState> page)
 {
     if (!page) co_return;
     const std::optional<Hub> given = co_await showEnterHubIPAddressDialog(page->view());
     if (!given || !given->address || !page) co_return;
-    Hub hub = *given;
-    page->setLoading(true);
-    bool accepted = false;
-    std::exception_ptr error;
-    try {
-        const bool needsPassword = co_await requiresAuth(&hub);
-        if (!needsPassword) {
-            s_manualHub = hub;
-            accepted = true;
-        }
-        while (!accepted && page) {
-            const std::optional<Hub> entered = co_await showEnterHubIdAndPasswordDialog(page->view(), hub, true);
-            if (!entered) break;
-            hub = *entered;
-            const QString password = getHubPassword(hub.id.value_or(QString()));
-            const HubResponse response = co_await checkAuth(&hub, password);
-            if (response.success) {
-                s_manualHub = hub;
-                accepted = true;
-            } else {
-                s_manualHub.reset();
-                if (response.error == QLatin1String("401")) Messages::error(TS(QStringLiteral("Wrong password")));
-                else Messages::error(response.message);
-            }
-        }
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (!page) co_return;
-    page->setLoading(false);
-    if (error) std::rethrow_exception(error);
-    if (accepted) SettingsScreen::open(page->view(), kHubRoute + hub.id.value_or(QString()));
+    co_await openHub(page, *given, true);
 }
 
 QCoro::Task<SettingsPage> HubSettings::hubPage(SettingsScreenState *page, QString route)

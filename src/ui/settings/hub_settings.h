@@ -109,6 +109,8 @@ public:
 
 private:
     [[nodiscard]] static QCoro::Task<HubResponse> hubCall(QString method, QString id, QString leading = {});
+    [[nodiscard]] static QCoro::Task<bool> authenticate(QPointer<SettingsScreenState> page, Hub *hub, bool byAddress);
+    [[nodiscard]] static QCoro::Task<void> openHub(QPointer<SettingsScreenState> page, Hub hub, bool byAddress);
     [[nodiscard]] static QCoro::Task<void> selectHub(QPointer<SettingsScreenState> page, Hub hub);
     [[nodiscard]] static QCoro::Task<void> enterHubByAddress(QPointer<SettingsScreenState> page);
     [[nodiscard]] static QCoro::Task<SettingsPage> statusPage(SettingsScreenState *page, QString id, HubNetwork network);
