@@ -42,6 +42,9 @@ MethodChannel::~MethodChannel()
 {
     m_transport->setReceiver({});
     m_transport->setClosedHandler({});
+    // A caller resumed by the failures below may call again: it must fail too, not wait on a
+    // channel that is going.
+    m_ending = true;
     failAll(QStringLiteral("The channel was destroyed"));
 }
 
@@ -51,7 +54,7 @@ void MethodChannel::close(const QString &reason) { m_transport->close(reason); }
 
 Future<MethodResult> MethodChannel::invoke(const QString &method, const Value &argument)
 {
-    if (!m_transport->isOpen())
+    if (m_ending || !m_transport->isOpen())
         return Future<MethodResult>::ready(MethodResult::failed(QStringLiteral("The channel is closed")));
     std::uint32_t id = m_nextId++;
     while (id == 0 || m_pending.contains(id)) id = m_nextId++;
@@ -126,8 +129,11 @@ void MethodChannel::onClosed(const QString &reason)
 
 void MethodChannel::failAll(const QString &reason)
 {
-    auto pending = std::exchange(m_pending, {});
-    for (auto &promise : pending) promise.setValue(MethodResult::failed(reason));
+    // Until none is left: a resumed caller may have made another call meanwhile.
+    while (!m_pending.isEmpty()) {
+        auto pending = std::exchange(m_pending, {});
+        for (auto &promise : pending) promise.setValue(MethodResult::failed(reason));
+    }
 }
 
 } // namespace host

@@ -82,6 +82,7 @@ private:
     QHash<std::uint32_t, Future<MethodResult>::Promise> m_pending;
     std::uint32_t m_nextId = 1;
     bool m_closedSignalled = false;
+    bool m_ending = false; // being destroyed: every call fails at once
 };
 
 } // namespace host

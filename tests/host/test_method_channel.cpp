@@ -93,6 +93,24 @@ private slots:
         QCOMPARE(int(waitResult(p.a->invoke(u"x::y"_s, {})).kind), int(MethodResult::Kind::NotImplemented));
     }
 
+    // A call made by a caller that the channel's end resumes (a lock's next waiter going on) fails
+    // at once too; one that waited on the destroyed channel would never end.
+    void callsMadeWhileTheChannelGoesFail()
+    {
+        Pair p;
+        std::vector<host::Responder> kept;
+        p.b->setHandler([&](host::codec::MethodCall &&, host::Responder r) { kept.push_back(r); });
+        auto pending = p.a->invoke(u"slow"_s, {});
+        QVERIFY(QTest::qWaitFor([&] { return kept.size() == 1; }));
+        host::Future<MethodResult> followUp;
+        MethodChannel *channel = p.a.get();
+        pending.then([&](const host::Future<MethodResult> &) { followUp = channel->invoke(u"next"_s, {}); });
+        p.a.reset();
+        QVERIFY(followUp.isValid());
+        QVERIFY(followUp.isFinished());
+        QCOMPARE(int(followUp.result().kind), int(MethodResult::Kind::ChannelFailure));
+    }
+
     void closingFailsPendingCalls()
     {
         Pair p;
