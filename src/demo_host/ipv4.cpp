@@ -66,7 +66,11 @@ StaticSettings checkStatic(const QString &ipaddr, const QString &netmask, const 
         s.error = QStringLiteral("Invalid gateway: ") + s.gateway;
         return s;
     }
-    if ((*gw & mask) != (*ip & mask) || *gw == *ip || (*gw & ~mask) == 0 || (*gw | mask) == 0xFFFFFFFFu) {
+    if (*gw == *ip) {
+        s.error = QStringLiteral("Gateway %1 is the hub's own address").arg(s.gateway);
+        return s;
+    }
+    if ((*gw & mask) != (*ip & mask) || (*gw & ~mask) == 0 || (*gw | mask) == 0xFFFFFFFFu) {
         s.error = QStringLiteral("Gateway %1 is not a host of the subnet %2/%3").arg(s.gateway, format(*ip & mask)).arg(s.prefix);
         return s;
     }
