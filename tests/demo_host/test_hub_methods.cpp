@@ -6,6 +6,7 @@
 // what is kept over a restart. No password reaches a file of the data folder or
 // a log line in the clear.
 #include "demo_harness.h"
+#include "../fixtures/wait_until.h"
 
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -205,6 +206,28 @@ private Q_SLOTS:
             QCOMPARE(array(demo->call(u"hubs::list"_s)), expected);
             QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
         }
+    }
+
+    // Calls that come while discovery runs share it; a core closed meanwhile leaves no timer behind.
+    void listCallsDuringDiscovery()
+    {
+        demo.reset();
+        start(300);
+        auto first = demo->send(u"hubs::list"_s);
+        auto second = demo->send(u"hubs::list"_s);
+        QVERIFY(waitUntil([&] { return first.isFinished() && second.isFinished(); }));
+        QCOMPARE(array(DemoHarness::answerOf(first)).size(), 1);
+        QCOMPARE(DemoHarness::answerOf(second), DemoHarness::answerOf(first));
+
+        QCOMPARE(demo->call(u"hubs::clearListCache"_s), QString());
+        auto dropped = demo->send(u"hubs::list"_s);
+        demo.reset();
+        // The new core's discovery ends after the old one would have: its timer had its time.
+        start(300);
+        QCOMPARE(array(demo->call(u"hubs::list"_s)).size(), 1);
+        // The closed link failed it; the old core's timer never answered it.
+        QVERIFY(dropped.isFinished());
+        QVERIFY2(DemoHarness::answerOf(dropped).startsWith(u"<failed"_s), qPrintable(DemoHarness::answerOf(dropped)));
     }
 
     void statusShapes()
