@@ -586,6 +586,26 @@ private Q_SLOTS:
         QCOMPARE(hubB(u"wifiWanStatus"_s).value(u"result"_s).toObject().value(u"up"_s), QJsonValue(false));
     }
 
+    // A change the store cannot keep is answered as an error and not made, so the hub
+    // never shows what a restart would lose.
+    void aChangeThatCannotBeKeptIsNotMade()
+    {
+        demo.reset();
+        const QString blocked = dir->filePath(u"file"_s);
+        QFile f(blocked);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        demo = std::make_unique<DemoHarness>(DemoHarness::testOptions(blocked + u"/sub"_s), dir->path());
+        const QJsonObject before = statusA(u"wifiWanStatus"_s);
+        QVERIFY(hubA(u"checkAuth"_s).value(u"success"_s).toBool()); // reading needs no store
+        const QString answer = demo->call(u"hubs::connectToWifi"_s, {request(wifi(u"Gartenhaus"_s, u"Garten1234"_s, u"psk2"_s)),
+                                                                      kAddressA, kIdA, kPasswordA});
+        QVERIFY2(answer.startsWith(u"__MC_Error__The change cannot be stored"_s), qPrintable(answer));
+        QCOMPARE(statusA(u"wifiWanStatus"_s), before);
+        QVERIFY(demo->call(u"hubs::changeWifiPassword"_s, {u"Neues2Passwort"_s, kAddressA, kIdA, kPasswordA}).startsWith(u"__MC_Error__"_s));
+        QVERIFY(hubA(u"checkAuth"_s).value(u"success"_s).toBool());
+    }
+
     // The demo's passwords and every one typed meanwhile stay out of the data folder's
     // files and the log, as text and as hex.
     void noPasswordInTheClear()
