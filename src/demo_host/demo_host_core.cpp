@@ -154,6 +154,7 @@ void DemoHostCore::registerMethods()
     registerControllerMethods(*this, e);
     registerListenerMethods(*this, e);
     registerSettingsMethods(*this, e);
+    registerHubMethods(*this, e);
     registerItemMethods(*this, e);
 }
 

@@ -30,6 +30,7 @@ void DemoOptions::addTo(QCommandLineParser &parser)
         {"unreachable", "These controllers (comma-separated ids, or 'all') never answer pairing.", "ids"},
         {"slow-disable", "Checking the available items takes this many milliseconds (default 1500).", "ms"},
         {"cloud-delay", "Loading a configuration from the cloud takes this many milliseconds (default 600).", "ms"},
+        {"hub-discovery-delay", "Finding the hubs on the network takes this many milliseconds (default 500).", "ms"},
         {"trend-sync-delay", "A trend synchronisation delivers its data after this many milliseconds (default 700).", "ms"},
         {"documents-dir", "Folder that trend exports are written to (default: the user's documents folder).", "path"},
         {"reactivate", "Answer of the reactivation check (PAIRED, DEACTIVATED, WRONG_TOKEN, WRONG_MAC, PAIRING_ERROR).", "status"},
@@ -59,6 +60,8 @@ DemoOptions DemoOptions::fromEnvironment()
     if (!unreachable.isEmpty()) o.unreachable = unreachable.split(u',', Qt::SkipEmptyParts);
     if (qEnvironmentVariableIsSet("VELTRANO_SLOW_DISABLE")) o.disableDevicesMs = qEnvironmentVariableIntValue("VELTRANO_SLOW_DISABLE");
     if (qEnvironmentVariableIsSet("VELTRANO_CLOUD_DELAY")) o.cloudLoadMs = qEnvironmentVariableIntValue("VELTRANO_CLOUD_DELAY");
+    if (qEnvironmentVariableIsSet("VELTRANO_HUB_DISCOVERY_DELAY"))
+        o.hubDiscoveryMs = qEnvironmentVariableIntValue("VELTRANO_HUB_DISCOVERY_DELAY");
     if (qEnvironmentVariableIsSet("VELTRANO_TREND_SYNC_DELAY")) o.trendSyncMs = qEnvironmentVariableIntValue("VELTRANO_TREND_SYNC_DELAY");
     o.documentsDir = qEnvironmentVariable("VELTRANO_DOCUMENTS_DIR");
     o.reactivateStatus = qEnvironmentVariable("VELTRANO_REACTIVATE");
@@ -86,6 +89,7 @@ DemoOptions DemoOptions::from(const QCommandLineParser &parser)
     if (parser.isSet("unreachable")) o.unreachable = parser.value("unreachable").split(u',', Qt::SkipEmptyParts);
     if (parser.isSet("slow-disable")) o.disableDevicesMs = parser.value("slow-disable").toInt();
     if (parser.isSet("cloud-delay")) o.cloudLoadMs = parser.value("cloud-delay").toInt();
+    if (parser.isSet("hub-discovery-delay")) o.hubDiscoveryMs = parser.value("hub-discovery-delay").toInt();
     if (parser.isSet("trend-sync-delay")) o.trendSyncMs = parser.value("trend-sync-delay").toInt();
     if (parser.isSet("documents-dir")) o.documentsDir = parser.value("documents-dir");
     if (parser.isSet("reactivate")) o.reactivateStatus = parser.value("reactivate");

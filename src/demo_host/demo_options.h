@@ -29,6 +29,7 @@ struct DemoOptions {
     QStringList unreachable;    // controller ids that never answer pairing ("all": every one)
     int disableDevicesMs = 1500; // "pollers::disableDevices" takes this long, reporting progress
     int cloudLoadMs = 600;      // "config::loadFromCloud" takes this long (a download is never instant)
+    int hubDiscoveryMs = 500;   // the first "hubs::list" after its cache was dropped takes this long
     int trendSyncMs = 700;      // "trends::sync" reports its data this long after the request
     QString documentsDir;       // where trend exports are written; empty: the user's documents folder
     QString reactivateStatus;   // answer of "pairing::reactivate" (default "PAIRED")

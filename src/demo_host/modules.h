@@ -36,6 +36,8 @@ void registerControllerMethods(DemoHostCore &core, Engine &engine); // controlle
 void registerListenerMethods(DemoHostCore &core, Engine &engine);  // listeners, pollers
 // User roles, libraries and licences, "hubs::configHasHub".
 void registerSettingsMethods(DemoHostCore &core, Engine &engine);
+// The simulated hub network: discovery, log-in and the hubs' uplinks and access point.
+void registerHubMethods(DemoHostCore &core, Engine &engine);
 
 // The item namespaces (house, topologyItem, group, device kinds, widgets,
 // favorites, alarms, resources, ...): defined in items/item_methods.cpp, which

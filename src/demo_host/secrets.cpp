@@ -1,6 +1,7 @@
 #include "secrets.h"
 
 #include "demo_log.h"
+#include "password_hash.h"
 #include "store.h"
 
 #include <QFile>
@@ -52,14 +53,6 @@ QByteArray keyStream(const QByteArray &key, const QByteArray &nonce, qsizetype s
     }
     stream.truncate(size);
     return stream;
-}
-
-bool sameBytes(const QByteArray &a, const QByteArray &b)
-{
-    if (a.size() != b.size()) return false;
-    unsigned char diff = 0;
-    for (qsizetype i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
-    return diff == 0;
 }
 } // namespace
 

@@ -6,19 +6,16 @@
 #include "json_text.h"
 #include "libraries.h"
 #include "modules.h"
+#include "password_hash.h"
 
-#include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QPasswordDigestor>
 
 #include <memory>
 
 namespace demo {
 
 namespace {
-constexpr int kHashRounds = 20000;
-
 struct Role {
     QString id;
     QString name;
@@ -48,21 +45,11 @@ Role roleOf(Engine &engine, const QString &id)
     throw MethodError("Unknown role " + id);
 }
 
-bool sameBytes(const QByteArray &a, const QByteArray &b)
-{
-    if (a.size() != b.size()) return false;
-    unsigned char diff = 0;
-    for (qsizetype i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
-    return diff == 0;
-}
-
 bool passwordFits(const Role &role, const QString &password)
 {
     if (role.hash.isEmpty()) return password.isEmpty();
     if (password.isEmpty()) return false;
-    const QByteArray key = QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), role.salt,
-                                                              kHashRounds, quint64(role.hash.size()));
-    return sameBytes(key, role.hash);
+    return passwordMatches(password, role.salt, role.hash);
 }
 
 // Who is logged in, per configuration: a session of the controller, kept while the host core runs.

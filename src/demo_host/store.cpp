@@ -154,7 +154,11 @@ bool Store::migrate(int from)
                  "CREATE TABLE trend_choices(config TEXT NOT NULL, widget TEXT NOT NULL, trends TEXT, interval TEXT,"
                  " PRIMARY KEY(config, widget))"));
     }
-    // Later versions add their steps here: if (from < 4) { ... }
+    if (from < 4) {
+        // Hubs are devices of the house's network, not of a configuration: no reference.
+        ok = ok && q.exec(QStringLiteral("CREATE TABLE hubs(id TEXT PRIMARY KEY, state TEXT NOT NULL)"));
+    }
+    // Later versions add their steps here: if (from < 5) { ... }
     ok = ok && q.exec(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
     if (!ok) {
         qCWarning(lcDemoHost) << "Store migration failed:" << q.lastError().text();
@@ -302,6 +306,22 @@ void Store::setSchedule(const QString &config, const QString &scheduler, const Q
             && Sql(db, QStringLiteral("INSERT INTO schedules(config, scheduler, program) VALUES(?, ?, ?)"
                                       " ON CONFLICT(config, scheduler) DO UPDATE SET program = excluded.program"),
                    {config, scheduler, program}).exec();
+    });
+}
+
+std::optional<QString> Store::hubState(const QString &hub)
+{
+    if (!open()) return std::nullopt;
+    Sql s(QSqlDatabase::database(m_connection, false), QStringLiteral("SELECT state FROM hubs WHERE id = ?"), {hub});
+    if (!s.exec() || !s.q.next()) return std::nullopt;
+    return s.q.value(0).toString();
+}
+
+void Store::setHubState(const QString &hub, const QString &state)
+{
+    write([&](QSqlDatabase &db) {
+        return Sql(db, QStringLiteral("INSERT INTO hubs(id, state) VALUES(?, ?) ON CONFLICT(id) DO UPDATE SET state = excluded.state"),
+                   {hub, state}).exec();
     });
 }
 

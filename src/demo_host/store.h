@@ -4,7 +4,8 @@
 // configurations and their labels, the last configuration, set-up and EULA
 // flags, controllers' connection settings, disabled devices, favourites,
 // languages, location, the brand portal account, the schedulers' committed
-// weekly programs, the recorded trend samples and each trend tile's choices. Opened on first use, on the host thread only. Every write
+// weekly programs, the recorded trend samples and each trend tile's choices,
+// and the simulated hubs' network settings. Opened on first use, on the host thread only. Every write
 // is one transaction.
 //
 // A file that is not a database of ours (corrupt, or written by a newer
@@ -45,7 +46,7 @@ struct ControllerSettings {
 
 class Store {
 public:
-    static constexpr int kSchemaVersion = 3;
+    static constexpr int kSchemaVersion = 4;
 
     // `folder`: where the database lives (created when missing).
     explicit Store(QString folder);
@@ -100,6 +101,11 @@ public:
     // A trend tile's stored choice: column "trends" (JSON array of addresses) or "interval".
     [[nodiscard]] std::optional<QString> trendChoice(const QString &config, const QString &widget, const QString &column);
     void setTrendChoice(const QString &config, const QString &widget, const QString &column, const QString &value);
+
+    // What the user changed on a simulated hub (its network settings, a new access-point
+    // password as a salted hash), as JSON; null while nothing was changed.
+    [[nodiscard]] std::optional<QString> hubState(const QString &hub);
+    void setHubState(const QString &hub, const QString &state);
 
     [[nodiscard]] ControllerSettings controller(const QString &config, const QString &controller);
     [[nodiscard]] QStringList controllerIds(const QString &config); // those with stored settings

@@ -62,10 +62,20 @@ public:
     // The answer text; null for a null answer; error answers as "__MC_Error__" + text.
     QString call(const QString &method, const QStringList &args = {}, int timeoutMs = 5000)
     {
+        auto reply = send(method, args);
+        if (!QTest::qWaitFor([&] { return reply.isFinished(); }, timeoutMs)) return QStringLiteral("<no answer>");
+        return answerOf(reply);
+    }
+
+    // A call sent without waiting for it (calls that overlap); answerOf() reads it once finished.
+    host::Future<host::MethodResult> send(const QString &method, const QStringList &args = {})
+    {
         QStringList encoded;
         for (const QString &a : args) encoded.append(a.isNull() ? QStringLiteral("__NULL__") : a);
-        auto reply = m_ui->invoke(method, host::Value(encoded.join(QStringLiteral("__:__"))));
-        if (!QTest::qWaitFor([&] { return reply.isFinished(); }, timeoutMs)) return QStringLiteral("<no answer>");
+        return m_ui->invoke(method, host::Value(encoded.join(QStringLiteral("__:__"))));
+    }
+    static QString answerOf(const host::Future<host::MethodResult> &reply)
+    {
         const host::MethodResult &r = reply.result();
         if (r.kind != host::MethodResult::Kind::Success) return QStringLiteral("<failed: ") + r.failure + u'>';
         return r.value.isNull() ? QString() : r.value.toText();

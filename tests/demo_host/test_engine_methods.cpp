@@ -128,9 +128,9 @@ private slots:
         row("portal no user", u"prv::user"_s, {}, QString());
         row("portal re-login without session", u"prv::login"_s, {}, u"false"_s);
         row("portal unknown account", u"prv::login"_s, {u"ann@example.com"_s, u"secret12"_s}, u"false"_s);
-        // Later issues: an error naming the method.
+        // An unknown method: an error naming it.
         row("no such namespace", u"nowhere::state"_s, {u"x"_s}, err(u"Unknown host method nowhere::state"_s));
-        row("hubs later", u"hubs::list"_s, {}, err(u"Unknown host method hubs::list"_s));
+        row("no such hub method", u"hubs::reboot"_s, {}, err(u"Unknown host method hubs::reboot"_s));
     }
 
     void answersWithAHouse()
