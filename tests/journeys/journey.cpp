@@ -1,4 +1,6 @@
 #include "journey.h"
+
+#include "utils/error_report.h"
 #include "wait_until.h"
 
 #include "demo_host/demo_host_core.h"
@@ -308,7 +310,8 @@ void App::stop()
     m_engine.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_host.reset();
-    QCoreApplication::processEvents();
+    // What the views' teardown started ends now, its calls failing without a link.
+    drainDetached();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     GC::setDesktopOverride(std::nullopt);
 }

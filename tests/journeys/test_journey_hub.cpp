@@ -19,13 +19,13 @@ using journey::App;
 namespace {
 const QString kHub = u"H-4DEM-0000-0001"_s;
 const QString kHubName = u"Veltrano H-4DEM-0000-0001"_s;
-const QString kHubPassword = u"HubDemo2024"_s;
+const QString kHubPassword = u"HubDemo2468"_s;
 const QString kWrongPassword = u"not-the-one"_s;
 const QString kNewHubPassword = u"Garten7Tor"_s;
 const QString kAddressOnlyHub = u"192.168.10.3"_s;
 const QString kAddressOnlyId = u"R-4DEM-0000-0002"_s;
-const QString kNetwork = u"Lindenweg 5"_s;
-const QString kNetworkPassword = u"Linde2024"_s;
+const QString kNetwork = u"Haus am See"_s;
+const QString kNetworkPassword = u"SeeBlick2024"_s;
 
 journey::Options withLog(const QString &size)
 {
@@ -142,7 +142,7 @@ private Q_SLOTS:
         app.shot(u"dhcp_on"_s);
         JOURNEY_STEP(app, tap(u"inputSwitch"_s));
         JOURNEY_STEP(app, waitFor(u"Static IP"_s));
-        QVERIFY2(retype(app, u"inputField_0"_s, u"192.168.20.50"_s), app.why());
+        QVERIFY2(retype(app, u"inputField_0"_s, u"192.168.178.50"_s), app.why());
         JOURNEY_STEP(app, settle());
         app.shot(u"static_ip"_s);
         JOURNEY_STEP(app, tap(u"OK"_s));
@@ -152,7 +152,7 @@ private Q_SLOTS:
         // The status shows it.
         QVERIFY2(enterHub(app, kHubPassword), app.why());
         JOURNEY_STEP(app, tap(u"Wi-Fi WAN"_s));
-        JOURNEY_STEP(app, waitFor(u"192.168.20.50"_s));
+        JOURNEY_STEP(app, waitFor(u"192.168.178.50"_s));
         JOURNEY_STEP(app, waitFor(u"Disabled"_s));
         JOURNEY_STEP(app, settle());
         app.shot(u"static_ip_shown"_s);

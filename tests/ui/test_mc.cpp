@@ -228,6 +228,14 @@ private slots:
         (void)wait(MC::call(u"controller::password"_s, u"ctrl1"_s));
         QVERIFY(host->waitForLog(u"debug"_s, u"controller::password"_s));
         for (const auto &l : host->logLines()) QVERIFY(!l.text.contains(u"s3cret"_s) && !l.text.contains(u"ctrl1"_s));
+        // Nor does a hub's, which every hub operation sends behind the hub's address and id.
+        for (const QString &method : {u"hubs::ethWanStatus"_s, u"hubs::wifiWanStatus"_s, u"hubs::wifiScan"_s,
+                                      u"hubs::disconnectFromWifi"_s, u"hubs::activateEthWanDhcp"_s,
+                                      u"hubs::activateWifiWanStaticIp"_s}) {
+            (void)wait(MC::call(method, u"10.0.0.2"_s, u"H-0000-0000-0001"_s, u"hub-s3cret"_s));
+            QVERIFY(host->waitForLog(u"debug"_s, method));
+        }
+        for (const auto &l : host->logLines()) QVERIFY2(!l.text.contains(u"hub-s3cret"_s), qPrintable(l.text));
         MC::setTimed(false);
     }
 

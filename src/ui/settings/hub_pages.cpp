@@ -75,6 +75,8 @@ QCoro::Task<SettingsPage> HubSettings::listPage(SettingsScreenState *page)
     SettingsPage out{TS(QStringLiteral("Veltrano Hub")), {}};
     SettingsItem manual = materialRow(TS(QStringLiteral("Enter address manually")), QString(), kKeyboard);
     manual.onTap = [self](QQuickItem *) { return enterHubByAddress(self); };
+    // The hub entered is listed first from now on.
+    manual.onTapped = [](const std::function<void()> &rebuild) { rebuild(); };
     out.items.push_back(manual);
     for (const Hub &hub : hubs()) {
         SettingsItem item = materialRow(hub.name.value_or(QString()), hub.address.value_or(QString()), Icons::router);

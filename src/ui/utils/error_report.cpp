@@ -1,5 +1,7 @@
 #include "error_report.h"
 
+#include <QCoreApplication>
+
 #include "host/method_channel.h"
 #include "utils/errors.h"
 #include "utils/log.h"
@@ -42,5 +44,17 @@ bool isLostLinkError(const std::exception_ptr &error)
         return true;
     } catch (...) {
         return false;
+    }
+}
+
+void drainDetached()
+{
+    // A few rounds: a task that ends may hand a lock to the next one through a posted event.
+    constexpr int kRounds = 20;
+    for (int round = 0; round < kRounds && detachedRunning() > 0; ++round) {
+        const int before = detachedRunning();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (detachedRunning() == before && round > 2) break; // nothing moves: the rest waits for something else
     }
 }

@@ -19,14 +19,29 @@ void setUncaughtView(std::function<void(const QString &text)> view);
 // once (by the root view's strip), not once for every call it broke.
 [[nodiscard]] bool isLostLinkError(const std::exception_ptr &error);
 
+namespace detail {
+// How many tasks started by runDetached have not ended yet.
+inline int s_detachedRunning = 0;
+} // namespace detail
+
 // Runs a task without waiting for it; an error that escapes it is reported.
 template <typename T> void runDetached(QCoro::Task<T> task)
 {
+    ++detail::s_detachedRunning;
     [](QCoro::Task<T> t) -> QCoro::Task<void> {
         try {
             co_await t;
         } catch (...) {
             reportUncaught(std::current_exception());
         }
+        --detail::s_detachedRunning;
     }(std::move(task));
 }
+
+[[nodiscard]] inline int detachedRunning() { return detail::s_detachedRunning; }
+
+// At the end, once the host link is gone: runs what is posted until the tasks
+// started by runDetached have ended (their calls now fail at once) or nothing
+// moves any more, so no task is left suspended when the process ends. A task
+// that waits for a timer or for the user still waits; it is left to the end.
+void drainDetached();

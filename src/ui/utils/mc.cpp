@@ -28,6 +28,10 @@ const QSet<QString> kSecretMethods = {
     "prv::login", "config::roleLogin", "controller::setPassword", "controller::password", "info::password",
     "controller::isValidPassword", "controller::changePassword", "hubs::checkAuth", "hubs::connectToWifi",
     "hubs::changeWifiPassword", "hubs::isValidPassword",
+    // Every other hub operation sends the hub's password behind its address and id.
+    "hubs::ethWanStatus", "hubs::wifiWanStatus", "hubs::wifiScan", "hubs::disconnectFromWifi",
+    "hubs::activateEthWanDhcp", "hubs::activateWifiWanDhcp", "hubs::activateEthWanStaticIp",
+    "hubs::activateWifiWanStaticIp",
 };
 
 struct Cache {
