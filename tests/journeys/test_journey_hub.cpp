@@ -237,6 +237,31 @@ private Q_SLOTS:
         const QString leaked = leakedSecret(app, {kHubPassword, kNewHubPassword, kNewHubPassword + u"x"_s});
         QVERIFY2(leaked.isEmpty(), qPrintable(leaked));
     }
+
+    // In the main screen's look: the house's settings lead to the same list.
+    void fromTheMainScreen_data() { journey::addSizes(); }
+    void fromTheMainScreen()
+    {
+        QFETCH(QString, size);
+        App app(u"hub_main_screen"_s, size);
+        JOURNEY_STEP(app, openDemo(u"Demo Dark"_s));
+        JOURNEY_STEP(app, closeAlarmDialog());
+        JOURNEY_STEP(app, tap(u"menuButton"_s));
+        JOURNEY_STEP(app, tap(u"Settings"_s));
+        JOURNEY_STEP(app, tap(u"Veltrano Hub"_s));
+        JOURNEY_STEP(app, waitFor(kHubName));
+        JOURNEY_STEP(app, settle());
+        app.shot(u"hub_list"_s);
+        QVERIFY2(enterHub(app, kHubPassword), app.why());
+        JOURNEY_STEP(app, waitFor(u"Wi-Fi Access Point"_s));
+        app.back();
+        JOURNEY_STEP(app, waitFor(u"Enter address manually"_s));
+        app.back();
+        JOURNEY_STEP(app, waitFor(u"Language and location"_s));
+        app.back();
+        JOURNEY_STEP(app, waitFor(u"tabBar"_s));
+        JOURNEY_NO_WARNINGS(app);
+    }
 };
 
 QTEST_MAIN(TestJourneyHub)
