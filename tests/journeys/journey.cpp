@@ -1,5 +1,6 @@
 #include "journey.h"
 
+#include "settings/hub_settings.h"
 #include "utils/error_report.h"
 #include "wait_until.h"
 
@@ -233,6 +234,7 @@ bool App::start()
     Alarms::resetForTest();
     Updater::resetForTest();
     EditionSettings::resetForTest();
+    HubSettings::reset();
     Toast::instance()->dismiss();
     UrlRecorder::instance()->urls.clear();
 
