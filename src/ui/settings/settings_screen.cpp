@@ -71,9 +71,8 @@ void SettingsScreen::open(QQuickItem *context, const QString &route, bool slide)
 void SettingsScreen::goBackToHubList(QQuickItem *context)
 {
     if (Navigator *root = UiUtils::rootNavigator(context)) {
-        root->popUntil([](int, const QVariant &arguments) {
-            return arguments.toMap().value(QStringLiteral("route")).toString() == kHubList;
-        });
+        // A settings page's route arguments are its route text.
+        root->popUntil([](int, const QVariant &arguments) { return arguments.toString() == kHubList; });
     }
     UiThread::runLater([] { runDetached(MC::call(QStringLiteral("hubs::clearListCache"))); }, kClearHubListDelayMs);
 }
