@@ -9,6 +9,7 @@
 #include "model/listeners.h"
 #include "model/pollers.h"
 #include "screens/launcher_session.h"
+#include "settings/connection_settings.h"
 #include "settings/hub_settings.h"
 #include "startup.h"
 #include "utils/error_report.h"
@@ -55,6 +56,7 @@ void HostSession::forgetHostState()
     LauncherSession::reset();
     Updater::reset();
     HubSettings::reset();
+    ConnectionSettings::reset();
     AdvancedSchemaWidgetState::resetQualitySvgRenderer();
     Toast::instance()->dismiss();
 }

@@ -8,6 +8,7 @@
 #include "screens/floating_screen.h"
 #include "screens/main_screen.h"
 #include "settings/about_settings.h"
+#include "settings/connection_settings.h"
 #include "settings/hub_settings.h"
 #include "settings/language_settings.h"
 #include "settings/location_settings.h"
@@ -53,7 +54,8 @@ bool SettingsScreen::hasPage(const QString &route)
 {
     return route == QLatin1String("/settings") || route == QLatin1String("/settings/language") ||
            route == QLatin1String("/settings/roles") || route.startsWith(kAbout) || route == kAlarms ||
-           route == kAlarmHistory || route == kHubList || route.startsWith(kHubList + u'/');
+           route == kAlarmHistory || route == kHubList || route.startsWith(kHubList + u'/') ||
+           route == ConnectionSettings::kControllersRoute || route.startsWith(ConnectionSettings::kControllerRoute);
 }
 
 AnimatedPageRoute SettingsScreen::route(const QString &route, bool slide)
@@ -199,6 +201,8 @@ QCoro::Task<SettingsScreenState::Page> SettingsScreenState::buildPage(QString ro
 {
     if (route == QLatin1String("/settings")) co_return co_await mainPage();
     if (route == QLatin1String("/settings/language")) co_return co_await languagePage();
+    if (route == ConnectionSettings::kControllersRoute) co_return co_await ConnectionSettings::controllersPage();
+    if (route.startsWith(ConnectionSettings::kControllerRoute)) co_return co_await ConnectionSettings::controllerPage(route);
     if (route == QLatin1String("/settings/roles")) co_return co_await rolesPage();
     if (route == kLibraries) co_return co_await librariesPage();
     if (route.startsWith(kAbout)) co_return co_await aboutPage(route);
@@ -393,8 +397,9 @@ QCoro::Task<SettingsScreenState::Page> SettingsScreenState::librariesPage()
 QCoro::Task<SettingsScreenState::Page> SettingsScreenState::alarmsPage(bool history)
 {
     Page page{TS(history ? QStringLiteral("Alarm history") : QStringLiteral("Alarms")), {}};
-    const QString list = co_await MC::callCached(QStringLiteral("controllers::list"));
-    const QStringList controllers = HostAnswer::idList(list, QStringLiteral("controllers::list"));
+    co_await ConnectionSettings::init();
+    const QStringList controllers = ConnectionSettings::controllers();
+    const QHash<QString, QString> names = ConnectionSettings::controllerNames();
     for (const QString &id : controllers) {
         const QString enabled = co_await MC::callCached(QStringLiteral("controller::enabled"), id);
         if (!HostAnswer::isTrue(enabled)) continue;
@@ -407,7 +412,7 @@ QCoro::Task<SettingsScreenState::Page> SettingsScreenState::alarmsPage(bool hist
             count = co_await Alarms::countOf(id);
         }
         SettingsItem item;
-        item.title = co_await Translation::of(MC::callCached(QStringLiteral("controller::name"), id));
+        item.title = names.value(id);
         char32_t bell = Icons::notifications;
         if (count) bell = *count > 0 ? Icons::notifications_active : Icons::notifications_none;
         item.icon = material(bell);
