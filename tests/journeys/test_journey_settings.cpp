@@ -2,7 +2,7 @@
 // left with back; the PLC time set from the clock tile, which then follows the
 // controller; a role refused with a wrong password, logged in and out, and one
 // without password; a library's licence read; and the application language
-// switched to German, the main screen and drawer shown in German, then back.
+// switched to German, the main screen, drawer and launcher shown in German, then back.
 #include "journey.h"
 
 #include <QQmlExtensionPlugin>
@@ -159,6 +159,22 @@ private Q_SLOTS:
         JOURNEY_STEP(app, settle());
         QCOMPARE(app.route(), u"/main/"_s);
         app.shot(u"main_screen_german"_s);
+        // The launcher speaks German too: its list and drawer; the house opens again from the list.
+        JOURNEY_STEP(app, tap(u"menuButton"_s));
+        JOURNEY_STEP(app, tap(u"Konfigurationen verwalten"_s));
+        JOURNEY_STEP(app, waitNoPopup());
+        JOURNEY_STEP(app, waitFor(u"C-DEMO-VELT-R002"_s));
+        JOURNEY_STEP(app, tap(u"menuButton"_s));
+        JOURNEY_STEP(app, waitFor(u"Nach Aktualisierungen suchen"_s));
+        JOURNEY_STEP(app, waitFor(u"Über die App"_s));
+        JOURNEY_STEP(app, settle());
+        app.shot(u"launcher_german"_s);
+        app.back();
+        JOURNEY_STEP(app, waitNoPopup());
+        JOURNEY_STEP(app, tap(u"C-DEMO-VELT-R002"_s));
+        JOURNEY_STEP(app, waitFor(u"tabBar"_s));
+        JOURNEY_STEP(app, waitGone(u"loadingBar"_s));
+        JOURNEY_STEP(app, settle());
         JOURNEY_STEP(app, tap(u"menuButton"_s));
         JOURNEY_STEP(app, tap(u"Einstellungen"_s));
         JOURNEY_STEP(app, tap(u"Sprache und Standort"_s));
