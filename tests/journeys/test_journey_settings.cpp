@@ -165,7 +165,7 @@ private Q_SLOTS:
         JOURNEY_STEP(app, waitNoPopup());
         JOURNEY_STEP(app, waitFor(u"C-DEMO-VELT-R002"_s));
         JOURNEY_STEP(app, tap(u"menuButton"_s));
-        JOURNEY_STEP(app, waitFor(u"Nach Aktualisierungen suchen"_s));
+        JOURNEY_STEP(app, waitFor(u"Nach Updates suchen"_s));
         JOURNEY_STEP(app, waitFor(u"Über die App"_s));
         JOURNEY_STEP(app, settle());
         app.shot(u"launcher_german"_s);
