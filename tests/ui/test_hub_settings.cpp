@@ -458,6 +458,41 @@ private Q_SLOTS:
         QCOMPARE(host->count(u"hubs::clearListCache"_s), 0);
         QVERIFY(waitUntil([&] { return host->count(u"hubs::clearListCache"_s) == 1; }, 5000));
     }
+
+    // "OK" leaves the network and goes back to the list; the host's refusal is shown as it is.
+    void disconnectDialog_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("left") << uR"({"success":true})"_s << u"Success, connection changed"_s;
+        QTest::newRow("refused") << uR"({"success":false,"error":"Not connected to a Wi-Fi network"})"_s
+                                 << u"Not connected to a Wi-Fi network"_s;
+    }
+    void disconnectDialog()
+    {
+        QFETCH(QString, answer);
+        QFETCH(QString, toast);
+        knownHub();
+        host->setAny(u"hubs::disconnectFromWifi"_s, answer);
+        ToastLog toasts;
+        bool finished = false;
+        runDetached([](QQuickItem *c, bool *finished) -> QCoro::Task<void> {
+            co_await HubSettings::showDisconnectDialog(c, u"H-0000-0000-0001"_s, u"Home"_s);
+            *finished = true;
+        }(context(), &finished));
+        AlertDialogState *alert = nullptr;
+        QVERIFY(waitUntil([&] {
+            QObject *popup = view::openPopup(u"alertDialog"_s);
+            alert = popup ? qobject_cast<AlertDialogState *>(popup->property("state").value<QObject *>()) : nullptr;
+            return alert != nullptr;
+        }));
+        QCOMPARE(alert->title(), u"Disconnect from Home?"_s);
+        QCOMPARE(alert->buttons(), (QStringList{u"CANCEL"_s, u"OK"_s}));
+        alert->choose(1);
+        QTRY_VERIFY(finished);
+        QVERIFY(toasts.waitFor(toast));
+        QCOMPARE(argsOf(u"hubs::disconnectFromWifi"_s), (QStringList{u"10.0.0.2"_s, u"H-0000-0000-0001"_s, u"secret-1"_s}));
+    }
 };
 
 QTEST_MAIN(TestHubSettings)
