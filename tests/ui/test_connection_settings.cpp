@@ -94,7 +94,7 @@ class TestConnectionSettings : public QObject {
     QObject *dialog(const QString &name, const QString &title)
     {
         QObject *popup = nullptr;
-        waitUntil([&] {
+        (void)waitUntil([&] {
             popup = view::openPopup(name);
             return popup && popup->property("title").toString() == title;
         });

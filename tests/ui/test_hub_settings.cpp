@@ -51,7 +51,7 @@ private:
     InputDialogState *inputDialog(const QString &title = QString())
     {
         InputDialogState *state = nullptr;
-        waitUntil([&] {
+        (void)waitUntil([&] {
             QObject *popup = view::openPopup(u"inputDialog"_s);
             state = popup ? qobject_cast<InputDialogState *>(popup->property("state").value<QObject *>()) : nullptr;
             return state && (title.isNull() || state->title() == title);

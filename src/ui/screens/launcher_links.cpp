@@ -5,6 +5,7 @@
 #include "model/host_answer.h"
 #include "screens/launcher_screen.h"
 #include "screens/web_screen.h"
+#include "settings/connection_settings.h"
 #include "ui/messages.h"
 #include "utils/edition_settings.h"
 #include "utils/log.h"
@@ -30,10 +31,7 @@ QCoro::Task<void> launcherDownloadUpdate(QQuickItem *context)
 
 QCoro::Task<void> launcherReCheckAvailableItems(QQuickItem *context)
 {
-    const QString id = co_await GC::configId();
-    co_await MC::call(QStringLiteral("pollers::clearDisabledDevices"), id);
-    co_await MC::call(QStringLiteral("config::clearGC"));
-    LauncherScreen::open(LauncherScreen::kHome, UiUtils::rootNavigator(context));
+    co_await ConnectionSettings::reCheckAvailableItems(context);
 }
 
 QCoro::Task<QString> launcherScanConfigId(QQuickItem *context) { co_return co_await QR::scanConfigId(context); }

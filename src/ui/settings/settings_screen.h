@@ -18,7 +18,8 @@
 class SettingsScreen {
 public:
     static inline const QUrl kPage{QStringLiteral("qrc:/Veltrano/settings/SettingsScreen.qml")};
-    // Whether the route has its page here; the others show their title only for now.
+    // Whether the route has its page here. Any other route (a house's device may name one)
+    // shows its title on a plain page.
     [[nodiscard]] static bool hasPage(const QString &route);
     [[nodiscard]] static AnimatedPageRoute route(const QString &route, bool slide = false);
     // Pushes the route's page on the root navigator.

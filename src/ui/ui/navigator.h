@@ -55,7 +55,7 @@ public:
     [[nodiscard]] QVariant currentArguments() const;
 
     // Named routes: "/settings..." and "/alarms/..." open the settings page of
-    // the route; routes whose page is still to come show their title.
+    // the route; any other route shows its title on a plain page.
     Q_INVOKABLE void pushNamed(const QString &route, bool slide = false);
     // The title a settings route shows.
     [[nodiscard]] static QString routeTitle(const QString &route);
