@@ -15,25 +15,11 @@ constexpr char32_t kLanConnect = 0xF0318;
 constexpr char32_t kLanDisconnect = 0xF0319;
 constexpr char32_t kAvailableItems = 0xE065; // playlist add check
 
-SettingsItem row(const QString &title, const QString &subtitle, QString icon, QString family)
-{
-    SettingsItem item;
-    item.title = title;
-    item.subtitle = subtitle;
-    item.icon = std::move(icon);
-    item.iconFamily = std::move(family);
-    return item;
-}
-SettingsItem materialRow(const QString &title, const QString &subtitle, char32_t icon)
-{
-    return row(title, subtitle, Icons::fromCodePoint(icon), Icons::MATERIAL_ICONS);
-}
-
 // A value row: tapping it shows the value (asked again) with the offer to change the connection.
 SettingsItem valueRow(const QString &title, const QString &value, char32_t icon, QString method, QString id,
                       bool hubSettingsButton = false)
 {
-    SettingsItem item = materialRow(title, value, icon);
+    SettingsItem item = SettingsItem::material(title, value, icon);
     item.onTap = [title, method, id, hubSettingsButton](QQuickItem *context) -> QCoro::Task<void> {
         QPointer<QQuickItem> view(context);
         const QString current = co_await MC::callCached(method, id);
@@ -74,8 +60,7 @@ QCoro::Task<std::optional<SettingsItem>> ConnectionSettings::controllerRow(QStri
     QString subtitle;
     if (demo) subtitle = TS(QStringLiteral("Select the connection type to change the settings"));
     else if (!enabled) subtitle = TS(QStringLiteral("Not available"));
-    SettingsItem item = row(s_names.value(id), subtitle, Icons::mdi(enabled ? kLanConnect : kLanDisconnect),
-                            Icons::MATERIAL_DESIGN_ICONS);
+    SettingsItem item = SettingsItem::mdi(s_names.value(id), subtitle, enabled ? kLanConnect : kLanDisconnect);
     if (enabled) {
         item.onTap = [id](QQuickItem *context) -> QCoro::Task<void> {
             SettingsScreen::open(context, kControllerRoute + id);
@@ -107,7 +92,7 @@ QCoro::Task<SettingsPage> ConnectionSettings::controllersPage()
         if (item) page.items.push_back(*item);
     }
     const QString items = TS(QStringLiteral("Available items"));
-    SettingsItem availability = materialRow(items, items + QStringLiteral(": ") + available + u'/' + all, kAvailableItems);
+    SettingsItem availability = SettingsItem::material(items, items + QStringLiteral(": ") + available + u'/' + all, kAvailableItems);
     availability.onTap = [](QQuickItem *context) { return showReCheckAvailableItemsDialog(context); };
     page.items.push_back(availability);
     co_return page;
@@ -127,7 +112,7 @@ QCoro::Task<SettingsPage> ConnectionSettings::controllerPage(QString route)
 
     SettingsPage page{TS(QStringLiteral("Connection")), {}};
     const QString connectionTitle = TS(QStringLiteral("Connection"));
-    SettingsItem connection = materialRow(connectionTitle, label, Icons::network_check);
+    SettingsItem connection = SettingsItem::material(connectionTitle, label, Icons::network_check);
     connection.onTap = [label, connectionTitle](QQuickItem *context) {
         return showChangeConnectionSettingsDialog(label, context, connectionTitle);
     };
@@ -136,7 +121,7 @@ QCoro::Task<SettingsPage> ConnectionSettings::controllerPage(QString route)
     const bool canChange = !demo && !Customer::isQuenlor() && !Customer::isKoplu();
     QString change;
     if (canChange) change = TS(QStringLiteral("Change"));
-    SettingsItem password = materialRow(TS(QStringLiteral("PLC password")), change, Icons::lock);
+    SettingsItem password = SettingsItem::material(TS(QStringLiteral("PLC password")), change, Icons::lock);
     password.onTap = [id](QQuickItem *context) { return showChangePasswordDialog(context, id); };
     page.items.push_back(password);
 

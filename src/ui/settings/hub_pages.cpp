@@ -22,32 +22,6 @@ constexpr char32_t kWifiNotConnected = 0xF092E;
 constexpr char32_t kWifiOff = 0xF05AA;
 constexpr char32_t kKeyboard = 0xE312;
 
-SettingsItem row(const QString &title, const QString &subtitle, QString icon, QString family)
-{
-    SettingsItem item;
-    item.title = title;
-    item.subtitle = subtitle;
-    item.icon = std::move(icon);
-    item.iconFamily = std::move(family);
-    return item;
-}
-SettingsItem materialRow(const QString &title, const QString &subtitle, char32_t icon)
-{
-    return row(title, subtitle, Icons::fromCodePoint(icon), Icons::MATERIAL_ICONS);
-}
-SettingsItem mdiRow(const QString &title, const QString &subtitle, char32_t icon)
-{
-    return row(title, subtitle, Icons::mdi(icon), Icons::MATERIAL_DESIGN_ICONS);
-}
-
-SettingsItem::Tap opens(QString route)
-{
-    return [route](QQuickItem *context) -> QCoro::Task<void> {
-        SettingsScreen::open(context, route);
-        co_return;
-    };
-}
-
 // A status or scan that could not be read: its error, back to the list.
 void failed(const HubResponse &response, QQuickItem *context)
 {
@@ -73,13 +47,13 @@ QCoro::Task<SettingsPage> HubSettings::listPage(SettingsScreenState *page)
         self->scheduleTimer();
     }
     SettingsPage out{TS(QStringLiteral("Veltrano Hub")), {}};
-    SettingsItem manual = materialRow(TS(QStringLiteral("Enter address manually")), QString(), kKeyboard);
+    SettingsItem manual = SettingsItem::material(TS(QStringLiteral("Enter address manually")), QString(), kKeyboard);
     manual.onTap = [self](QQuickItem *) { return enterHubByAddress(self); };
     // The hub entered is listed first from now on.
     manual.onTapped = [](const std::function<void()> &rebuild) { rebuild(); };
     out.items.push_back(manual);
     for (const Hub &hub : hubs()) {
-        SettingsItem item = materialRow(hub.name.value_or(QString()), hub.address.value_or(QString()), Icons::router);
+        SettingsItem item = SettingsItem::material(hub.name.value_or(QString()), hub.address.value_or(QString()), Icons::router);
         item.onTap = [self, hub](QQuickItem *) { return selectHub(self, hub); };
         out.items.push_back(item);
     }
@@ -160,14 +134,14 @@ QCoro::Task<SettingsPage> HubSettings::hubPage(SettingsScreenState *page, QStrin
     }
     if (sub.isEmpty()) {
         SettingsPage out{id, {}};
-        SettingsItem eth = mdiRow(TS(QStringLiteral("Ethernet WAN")), TS(QStringLiteral("Connect Hub to a cable network")), kEthernet);
-        eth.onTap = opens(route + QStringLiteral("/ethernet"));
-        SettingsItem wifi = materialRow(TS(QStringLiteral("Wi-Fi WAN")),
+        SettingsItem eth = SettingsItem::mdi(TS(QStringLiteral("Ethernet WAN")), TS(QStringLiteral("Connect Hub to a cable network")), kEthernet);
+        eth.onTap = SettingsScreen::opener(route + QStringLiteral("/ethernet"));
+        SettingsItem wifi = SettingsItem::material(TS(QStringLiteral("Wi-Fi WAN")),
                                         TS(QStringLiteral("Connect Hub to an existing Wi-Fi network")), Icons::wifi);
-        wifi.onTap = opens(route + QStringLiteral("/wifiClient"));
-        SettingsItem ap = mdiRow(TS(QStringLiteral("Wi-Fi Access Point")),
+        wifi.onTap = SettingsScreen::opener(route + QStringLiteral("/wifiClient"));
+        SettingsItem ap = SettingsItem::mdi(TS(QStringLiteral("Wi-Fi Access Point")),
                                  TS(QStringLiteral("Connect other devices to the Hub's Wi-Fi")), kAccessPoint);
-        ap.onTap = opens(route + QStringLiteral("/wifiAp"));
+        ap.onTap = SettingsScreen::opener(route + QStringLiteral("/wifiAp"));
         out.items = {eth, wifi, ap};
         co_return out;
     }
@@ -176,7 +150,7 @@ QCoro::Task<SettingsPage> HubSettings::hubPage(SettingsScreenState *page, QStrin
     if (sub == QLatin1String("/wifiClient/scan")) co_return co_await scanPage(self, id);
     if (sub == QLatin1String("/wifiAp")) {
         SettingsPage out{TS(QStringLiteral("Wi-Fi Access Point")), {}};
-        SettingsItem change = mdiRow(TS(QStringLiteral("Change Wi-Fi password")), QString(), kAccessPoint);
+        SettingsItem change = SettingsItem::mdi(TS(QStringLiteral("Change Wi-Fi password")), QString(), kAccessPoint);
         change.onTap = [id](QQuickItem *context) { return showChangePasswordDialog(context, id); };
         out.items.push_back(change);
         co_return out;
@@ -203,7 +177,7 @@ QCoro::Task<SettingsPage> HubSettings::statusPage(SettingsScreenState *page, QSt
     const auto has = [&map](const char *key) { return map.contains(QLatin1String(key)); };
     const bool up = map.value(QLatin1String("up")).toBool();
     if (wan && has("up")) {
-        out.items.push_back(mdiRow(TS(QStringLiteral("Connection")),
+        out.items.push_back(SettingsItem::mdi(TS(QStringLiteral("Connection")),
                                    TS(up ? QStringLiteral("Connected") : QStringLiteral("Not connected")),
                                    up ? kLinkUp : kLinkDown));
     }
@@ -212,9 +186,9 @@ QCoro::Task<SettingsPage> HubSettings::statusPage(SettingsScreenState *page, QSt
         const QString subtitle = enabled ? TS(QStringLiteral("Enabled")) + QStringLiteral(", ") +
                                                TS(up ? QStringLiteral("Connected") : QStringLiteral("Not connected"))
                                          : TS(QStringLiteral("Disabled"));
-        SettingsItem status = enabled && up ? materialRow(TS(QStringLiteral("Status")), subtitle, Icons::wifi)
-                                            : mdiRow(TS(QStringLiteral("Status")), subtitle, enabled ? kWifiNotConnected : kWifiOff);
-        status.onTap = opens(scanRoute);
+        SettingsItem status = enabled && up ? SettingsItem::material(TS(QStringLiteral("Status")), subtitle, Icons::wifi)
+                                            : SettingsItem::mdi(TS(QStringLiteral("Status")), subtitle, enabled ? kWifiNotConnected : kWifiOff);
+        status.onTap = SettingsScreen::opener(scanRoute);
         out.items.push_back(status);
     }
     if (!wan && has("ssid")) {
@@ -222,14 +196,14 @@ QCoro::Task<SettingsPage> HubSettings::statusPage(SettingsScreenState *page, QSt
         const std::optional<int> dbm = getSignalDBm(map);
         QString subtitle;
         if (dbm) subtitle = TS(QStringLiteral("Signal strength")) + QStringLiteral(": ") + QString::number(*dbm) + QStringLiteral(" dBm");
-        SettingsItem joined = mdiRow(ssid, subtitle, getSignalIcon(map));
+        SettingsItem joined = SettingsItem::mdi(ssid, subtitle, getSignalIcon(map));
         if (up) joined.onTap = [id, ssid](QQuickItem *context) { return showDisconnectDialog(context, id, ssid); };
-        else joined.onTap = opens(scanRoute);
+        else joined.onTap = SettingsScreen::opener(scanRoute);
         out.items.push_back(joined);
     }
     const auto address = [&](const char *key, const QString &title, const QString &subtitle) {
         if (!has(key)) return;
-        SettingsItem item = materialRow(title, subtitle, Icons::settings_ethernet);
+        SettingsItem item = SettingsItem::material(title, subtitle, Icons::settings_ethernet);
         item.onTap = [id, network, map](QQuickItem *context) { return showStaticIpDialog(context, id, network, map); };
         out.items.push_back(item);
     };
@@ -265,7 +239,7 @@ QCoro::Task<SettingsPage> HubSettings::scanPage(SettingsScreenState *page, QStri
             TS(QStringLiteral("Signal strength")) + QStringLiteral(": ") + QString::number(getSignalDBm(entry).value_or(-200)) +
             QStringLiteral(" dBm\n") + TS(QStringLiteral("Channel")) + QStringLiteral(": ") + channel.toVariant().toString() +
             u'\n' + TS(QStringLiteral("Security")) + QStringLiteral(": ") + getSecurity(entry);
-        SettingsItem item = mdiRow(ssid, subtitle, getSignalIcon(entry));
+        SettingsItem item = SettingsItem::mdi(ssid, subtitle, getSignalIcon(entry));
         const QString encryption = encryptionFor(entry);
         item.onTap = [id, ssid, encryption](QQuickItem *context) -> QCoro::Task<void> {
             QPointer<QQuickItem> view(context);

@@ -1,9 +1,28 @@
 #include "settings_item.h"
 
+#include "ui/icons.h"
 #include "utils/log.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+
+SettingsItem SettingsItem::material(const QString &title, const QString &subtitle, char32_t codePoint)
+{
+    SettingsItem item;
+    item.title = title;
+    item.subtitle = subtitle;
+    item.icon = Icons::fromCodePoint(codePoint);
+    item.iconFamily = Icons::MATERIAL_ICONS;
+    return item;
+}
+
+SettingsItem SettingsItem::mdi(const QString &title, const QString &subtitle, char32_t codePoint)
+{
+    SettingsItem item = material(title, subtitle, 0);
+    item.icon = Icons::mdi(codePoint);
+    item.iconFamily = Icons::MATERIAL_DESIGN_ICONS;
+    return item;
+}
 
 QVariantMap SettingsItem::toMap() const
 {

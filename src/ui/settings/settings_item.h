@@ -24,6 +24,10 @@ struct SettingsItem {
     Tap onTap;
     std::function<void(const std::function<void()> &rebuild)> onTapped;
 
+    // A row led by a glyph of "Material Icons" or of "Material Design Icons".
+    [[nodiscard]] static SettingsItem material(const QString &title, const QString &subtitle, char32_t codePoint);
+    [[nodiscard]] static SettingsItem mdi(const QString &title, const QString &subtitle, char32_t codePoint);
+
     [[nodiscard]] bool tappable() const { return bool(onTap) || bool(onTapped); }
     // What the row view binds to: title, subtitle, icon, iconFamily, resource, tappable.
     [[nodiscard]] QVariantMap toMap() const;

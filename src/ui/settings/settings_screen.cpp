@@ -68,6 +68,14 @@ void SettingsScreen::open(QQuickItem *context, const QString &route, bool slide)
     if (Navigator *root = UiUtils::rootNavigator(context)) root->pushNamed(route, slide);
 }
 
+SettingsItem::Tap SettingsScreen::opener(QString route)
+{
+    return [route](QQuickItem *context) -> QCoro::Task<void> {
+        open(context, route);
+        co_return;
+    };
+}
+
 void SettingsScreen::goBackToHubList(QQuickItem *context)
 {
     if (Navigator *root = UiUtils::rootNavigator(context)) {
@@ -220,10 +228,7 @@ SettingsItem SettingsScreenState::openRow(const QString &title, const QString &i
     item.title = title;
     item.icon = icon;
     item.iconFamily = family;
-    item.onTap = [route](QQuickItem *context) -> QCoro::Task<void> {
-        SettingsScreen::open(context, route);
-        co_return;
-    };
+    item.onTap = SettingsScreen::opener(route);
     return item;
 }
 
@@ -249,7 +254,6 @@ QCoro::Task<SettingsScreenState::Page> SettingsScreenState::mainPage()
 
 QCoro::Task<SettingsScreenState::Page> SettingsScreenState::languagePage()
 {
-    const QString mi = Icons::MATERIAL_ICONS;
     Page page{TS(QStringLiteral("Language and location")), {}};
     const QString system = co_await MC::callCached(QStringLiteral("translations::systemLanguage"));
     const QString systemInfo = co_await MC::callCached(QStringLiteral("language::info"), system);
@@ -257,27 +261,17 @@ QCoro::Task<SettingsScreenState::Page> SettingsScreenState::languagePage()
     const QString configInfo = co_await MC::callCached(QStringLiteral("language::info"), config);
     const QString location = co_await MC::callCached(QStringLiteral("config::location"));
 
-    SettingsItem app;
-    app.title = TS(QStringLiteral("Application language"));
-    app.subtitle = languageSubtitle(systemInfo);
-    app.icon = material(Icons::language);
-    app.iconFamily = mi;
+    SettingsItem app = SettingsItem::material(TS(QStringLiteral("Application language")), languageSubtitle(systemInfo),
+                                              Icons::language);
     app.onTap = [](QQuickItem *context) { return LanguageSettings::showAppLanguageDialog(context); };
     page.items.push_back(app);
 
-    SettingsItem configuration;
-    configuration.title = TS(QStringLiteral("Configuration language"));
-    configuration.subtitle = languageSubtitle(configInfo);
-    configuration.icon = material(Icons::language);
-    configuration.iconFamily = mi;
+    SettingsItem configuration = SettingsItem::material(TS(QStringLiteral("Configuration language")),
+                                                        languageSubtitle(configInfo), Icons::language);
     configuration.onTap = [](QQuickItem *context) { return LanguageSettings::showConfigurationLanguageDialog(context); };
     page.items.push_back(configuration);
 
-    SettingsItem place;
-    place.title = TS(QStringLiteral("Location"));
-    place.subtitle = location;
-    place.icon = material(kPlace);
-    place.iconFamily = mi;
+    SettingsItem place = SettingsItem::material(TS(QStringLiteral("Location")), location, kPlace);
     place.onTap = [](QQuickItem *context) { return LocationSettings::showLocationDialog(context); };
     place.onTapped = [](const std::function<void()> &rebuild) { rebuild(); };
     page.items.push_back(place);
@@ -315,10 +309,7 @@ QCoro::Task<SettingsItem> SettingsScreenState::additionalRow(AdditionalSettingsI
         if (!resource.isNull()) item.leadingResource = additional.icon;
     }
     if (!additional.children.isEmpty()) {
-        item.onTap = [childRoute](QQuickItem *context) -> QCoro::Task<void> {
-            SettingsScreen::open(context, childRoute);
-            co_return;
-        };
+        item.onTap = SettingsScreen::opener(childRoute);
     }
     co_return item;
 }

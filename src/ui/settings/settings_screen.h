@@ -24,6 +24,8 @@ public:
     [[nodiscard]] static AnimatedPageRoute route(const QString &route, bool slide = false);
     // Pushes the route's page on the root navigator.
     static void open(QQuickItem *context, const QString &route, bool slide = false);
+    // A row's tap that opens `route`.
+    [[nodiscard]] static SettingsItem::Tap opener(QString route);
     // Pops the root navigator down to the hub list; two seconds later the host
     // drops its cached hub list, so the list is read afresh.
     static void goBackToHubList(QQuickItem *context);
