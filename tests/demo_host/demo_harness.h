@@ -105,3 +105,14 @@ private:
     std::unique_ptr<host::MethodChannel> m_ui;
     std::unique_ptr<host::MethodChannel> m_host;
 };
+
+// Every message of the process while it lives.
+struct MessageLog {
+    static inline QStringList lines;
+    QtMessageHandler previous;
+    MessageLog() : previous(qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &m) { lines.append(m); }))
+    {
+        lines.clear();
+    }
+    ~MessageLog() { qInstallMessageHandler(previous); }
+};

@@ -50,16 +50,6 @@ QJsonObject addressing(const QString &ip, const QString &netmask, const QString 
     return {{u"ipaddr"_s, ip}, {u"netmask"_s, netmask}, {u"gateway"_s, gateway}, {u"dns"_s, dns}};
 }
 
-// Every message of the process while it lives.
-struct MessageLog {
-    static inline QStringList lines;
-    QtMessageHandler previous;
-    MessageLog() : previous(qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &m) { lines.append(m); }))
-    {
-        lines.clear();
-    }
-    ~MessageLog() { qInstallMessageHandler(previous); }
-};
 } // namespace
 
 class TestHubMethods : public QObject {

@@ -30,16 +30,6 @@ demo::DemoOptions shippedHouses(const QString &dir)
 
 QJsonArray array(const QString &json) { return QJsonDocument::fromJson(json.toUtf8()).array(); }
 
-// Every message of the process while it lives.
-struct MessageLog {
-    static inline QStringList lines;
-    QtMessageHandler previous;
-    MessageLog() : previous(qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &m) { lines.append(m); }))
-    {
-        lines.clear();
-    }
-    ~MessageLog() { qInstallMessageHandler(previous); }
-};
 } // namespace
 
 class TestSettingsMethods : public QObject {
