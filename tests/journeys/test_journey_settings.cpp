@@ -159,6 +159,10 @@ private Q_SLOTS:
         JOURNEY_STEP(app, settle());
         QCOMPARE(app.route(), u"/main/"_s);
         app.shot(u"main_screen_german"_s);
+        // A long German word on a tile with its icon beside the name shrinks rather than breaks.
+        QQuickItem *longName = app.find(u"Kaffeemaschine"_s);
+        QVERIFY(longName);
+        QCOMPARE(longName->property("lineCount").toInt(), 1);
         // The launcher speaks German too: its list and drawer; the house opens again from the list.
         JOURNEY_STEP(app, tap(u"menuButton"_s));
         JOURNEY_STEP(app, tap(u"Konfigurationen verwalten"_s));

@@ -74,6 +74,23 @@ private slots:
         QTest::newRow("FILL small") << u"SMALL"_s << u"FILL"_s << true << false << 0 << 0;
     }
 
+    void longestWord_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("word");
+        QTest::newRow("one word") << u"Kaffeemaschine"_s << u"Kaffeemaschine"_s;
+        QTest::newRow("the longest of several") << u"Licht im  Wohnzimmer"_s << u"Wohnzimmer"_s;
+        QTest::newRow("the first of equals") << u"Ofen Herd"_s << u"Ofen"_s;
+        QTest::newRow("line breaks count as space") << u"Pumpe\nKellergeschoss"_s << u"Kellergeschoss"_s;
+        QTest::newRow("none") << u" "_s << u""_s;
+    }
+    void longestWord()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, word);
+        QCOMPARE(DeviceButtonState::longestWord(name), word);
+    }
+
     void lineLimits()
     {
         QFETCH(QString, height);

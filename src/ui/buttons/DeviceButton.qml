@@ -126,6 +126,15 @@ Item {
                     y: boxY + Math.max(0, (boxHeight - height) / 2)
                     width: boxWidth
 
+                    // A word too long for the tile at the button font makes the name smaller
+                    // instead of breaking inside the word ("Kaffeemaschi-ne").
+                    TextMetrics {
+                        id: nameWord
+                        font.pixelSize: content.textPixelSize
+                        font.weight: Font.Normal
+                        text: buttonState.longestNameWord
+                    }
+
                     Text {
                         objectName: "deviceName"
                         visible: buttonState.nameLines > 0
@@ -136,7 +145,9 @@ Item {
                         elide: Text.ElideRight
                         maximumLineCount: Math.max(1, buttonState.nameLines)
                         color: buttonState.contentColor
-                        font.pixelSize: content.textPixelSize
+                        font.pixelSize: width > 0 && nameWord.advanceWidth > width
+                                        ? Math.max(8, Math.floor(content.textPixelSize * width / nameWord.advanceWidth))
+                                        : content.textPixelSize
                         font.weight: Font.Normal
                     }
 

@@ -14,6 +14,7 @@
 
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QRegularExpression>
 
 namespace {
 const QString kName = QStringLiteral("topologyItem::name");
@@ -295,4 +296,12 @@ void DeviceButtonState::setSwitch(bool on)
             co_await MC::call(method, id);
         }(itemId(), on),
         QStringLiteral("switch")));
+}
+
+QString DeviceButtonState::longestWord(const QString &text)
+{
+    QString longest;
+    for (const QString &word : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+        if (word.size() > longest.size()) longest = word;
+    return longest;
 }

@@ -49,6 +49,8 @@ class DeviceButtonState : public ItemViewState {
     // The texts and how much room they take.
     Q_PROPERTY(QString name READ name NOTIFY textsChanged)
     Q_PROPERTY(QString value READ value NOTIFY textsChanged)
+    // The name's longest word: a tile shrinks the name's text until it fits rather than break it.
+    Q_PROPERTY(QString longestNameWord READ longestNameWord NOTIFY textsChanged)
     Q_PROPERTY(int nameLines READ nameLines NOTIFY textsChanged)
     Q_PROPERTY(int valueLines READ valueLines NOTIFY textsChanged)
     Q_PROPERTY(int nameFlex READ nameFlex NOTIFY textsChanged)
@@ -83,6 +85,9 @@ public:
 
     [[nodiscard]] QString name() const { return m_texts.name; }
     [[nodiscard]] QString value() const { return m_texts.value; }
+    [[nodiscard]] QString longestNameWord() const { return longestWord(m_texts.name); }
+    // The longest run of characters between white space (the first of equal ones).
+    [[nodiscard]] static QString longestWord(const QString &text);
     [[nodiscard]] QString iconName() const { return m_icon.name; }
     [[nodiscard]] QUrl iconSource() const { return m_icon.source; }
     [[nodiscard]] QString iconSvg() const { return m_icon.svg; }
