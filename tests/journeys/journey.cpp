@@ -312,9 +312,9 @@ void App::stop()
     m_engine.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_host.reset();
-    // What the views' teardown started ends now, its calls failing without a link.
+    // What the views' teardown started ends now, its calls failing without a link; views
+    // deleted later start theirs inside this too.
     drainDetached();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     GC::setDesktopOverride(std::nullopt);
 }
 

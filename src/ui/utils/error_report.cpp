@@ -1,6 +1,7 @@
 #include "error_report.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 
 #include "host/method_channel.h"
 #include "utils/errors.h"
@@ -49,12 +50,18 @@ bool isLostLinkError(const std::exception_ptr &error)
 
 void drainDetached()
 {
-    // A few rounds: a task that ends may hand a lock to the next one through a posted event.
-    constexpr int kRounds = 20;
-    for (int round = 0; round < kRounds && detachedRunning() > 0; ++round) {
+    // A task that ends may hand a lock to the next one through a posted event, and a view
+    // deleted later starts its listener removals only then: so each round deletes what waits
+    // for deletion and runs what is posted, going on while rounds still end tasks and stopping
+    // after a few that end none (what is left waits for a timer or the user).
+    constexpr int kMaxRounds = 10000;
+    constexpr int kIdleRounds = 3;
+    int idle = 0;
+    for (int round = 0; round < kMaxRounds && idle < kIdleRounds; ++round) {
         const int before = detachedRunning();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents(QEventLoop::AllEvents);
-        if (detachedRunning() == before && round > 2) break; // nothing moves: the rest waits for something else
+        idle = detachedRunning() < before ? 0 : idle + 1;
     }
 }

@@ -40,8 +40,9 @@ template <typename T> void runDetached(QCoro::Task<T> task)
 
 [[nodiscard]] inline int detachedRunning() { return detail::s_detachedRunning; }
 
-// At the end, once the host link is gone: runs what is posted until the tasks
-// started by runDetached have ended (their calls now fail at once) or nothing
-// moves any more, so no task is left suspended when the process ends. A task
-// that waits for a timer or for the user still waits; it is left to the end.
+// At the end, once the host link is gone: deletes what waits for deletion and
+// runs what is posted until the tasks started by runDetached have ended (their
+// calls now fail at once) or nothing moves any more, so no task is left
+// suspended when the process ends. A task that waits for a timer or for the
+// user still waits; it is left to the end.
 void drainDetached();
