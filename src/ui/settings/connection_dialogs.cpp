@@ -17,14 +17,7 @@
 namespace {
 const QString kHubList = QStringLiteral("/settings/hub");
 
-InputField passwordField()
-{
-    InputField field;
-    field.obscured = true;
-    field.maxLength = ConnectionSettings::kPasswordLength;
-    field.focus = true;
-    return field;
-}
+InputField passwordField() { return InputField::password(ConnectionSettings::kPasswordLength); }
 
 // One password field with "Cancel" and "OK"; a stray tap beside it does not give up the change.
 std::unique_ptr<InputDialogState> passwordDialog(const QString &title, InputDialogState::OkHandler onOk)

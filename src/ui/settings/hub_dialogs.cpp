@@ -12,14 +12,7 @@
 namespace {
 constexpr int kWifiPasswordLength = 63;
 
-InputField passwordField()
-{
-    InputField field;
-    field.obscured = true;
-    field.maxLength = kWifiPasswordLength;
-    field.focus = true;
-    return field;
-}
+InputField passwordField() { return InputField::password(kWifiPasswordLength); }
 } // namespace
 
 QCoro::Task<std::optional<Hub>> HubSettings::showEnterHubIPAddressDialog(QQuickItem *context)
@@ -76,12 +69,8 @@ QCoro::Task<std::optional<Hub>> HubSettings::showEnterHubIdAndPasswordDialog(QQu
 
 QCoro::Task<QString> HubSettings::showEnterWifiPasswordDialog(QQuickItem *context, QString ssid)
 {
-    InputField field;
-    field.maxLength = kWifiPasswordLength;
-    field.focus = true;
-    field.obscured = true;
     auto state = std::make_unique<InputDialogState>(TS(QStringLiteral("Enter password for [[name]]"), ssid),
-                                                    std::vector<InputField>{field}, nullptr);
+                                                    std::vector<InputField>{passwordField()}, nullptr);
     const std::optional<QStringList> texts = co_await InputDialog::exec(context, std::move(state));
     if (!texts || texts->value(0).isEmpty()) co_return QString();
     co_return texts->value(0);

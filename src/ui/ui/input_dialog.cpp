@@ -12,6 +12,15 @@ QVariantMap InputField::toMap() const
             {QStringLiteral("upperCase"), upperCase}, {QStringLiteral("focus"), focus}};
 }
 
+InputField InputField::password(int maxLength)
+{
+    InputField field;
+    field.obscured = true;
+    field.maxLength = maxLength;
+    field.focus = true;
+    return field;
+}
+
 InputDialogState::InputDialogState(QString title, std::vector<InputField> fields, OkHandler onOk, QObject *parent)
     : QObject(parent), m_title(std::move(title)), m_fields(std::move(fields)), m_onOk(std::move(onOk))
 {

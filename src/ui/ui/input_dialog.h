@@ -23,6 +23,8 @@ struct InputField {
     bool upperCase = false;  // typed letters become capitals
     bool focus = false;      // takes the keyboard when the dialog opens
     [[nodiscard]] QVariantMap toMap() const;
+    // An obscured field of at most `maxLength` characters that takes the keyboard.
+    [[nodiscard]] static InputField password(int maxLength);
 };
 
 // A dialog of a few text fields (and, optionally, a switch that hides them)
